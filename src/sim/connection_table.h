@@ -1,0 +1,92 @@
+#pragma once
+// The connection table: the circuit itself. Row 0 is the header row, rows 1 to
+// 119 hold connections; the row order is the dispatcher's processing order.
+// Every cell holds text, because the plan file stores the cells as they are.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/records.h"
+
+namespace kinetra {
+
+class ConnectionTable {
+public:
+  static constexpr int kRowCount = 120;    // including the header row
+  static constexpr int kColCount = 10;
+  static constexpr int kMaxConnections = 119;
+
+  enum Column {
+    ColNumber = 0,     // "#"
+    ColSource = 1,     // "Source"
+    ColSink = 2,       // "Sink"
+    ColIsps = 3,       // "ISPS": "Yes" marks an inhibitory connection
+    ColSourcePort = 4, // "SourcePort": "1" hands on the source's Uout
+    ColSourceX = 5,
+    ColSourceY = 6,
+    ColSinkPort = 7,
+    ColSinkX = 8,
+    ColSinkY = 9,
+  };
+
+  ConnectionTable();
+
+  static const std::array<const char*, kColCount>& headers();
+
+  // Cell access; rows and columns outside the grid read as "" and ignore writes.
+  const std::string& cell(int col, int row) const;
+  void setCell(int col, int row, const std::string& text);
+
+  // Source and Sink of a row; an index outside 1..119 gives an empty connection.
+  TConnect getConnection(int index) const;
+  // The first row among 1..119 whose Source or Sink is empty; kRowCount when all
+  // 119 rows are in use.
+  int FirstFreeRow() const;
+  bool isFull() const { return FirstFreeRow() >= kRowCount; }
+  // Writes 1, 2, 3 ... into the "#" column of every data row.
+  void RenumberGrid();
+  // Deletes every row naming `name` as source or sink (walking upwards).
+  void RemoveEntry(const std::string& name);
+  // Fills one row from the pending wire ends (ISPS untouched); returns row + 1.
+  int WriteConnectionRow(int row, const TSourceIcon& source, const TSinkIcon& sink);
+  // Deletes a data row; the rows below move up and a blank row enters at 119.
+  void deleteRow(int row);
+  // Moves row `from` to position `to`; the rows between shift by one.
+  void moveRow(int from, int to);
+  // "Yes" <-> empty in the ISPS column.
+  void toggleIsps(int row);
+  // Empties every cell of the data rows (the header stays).
+  void clear();
+
+  // Notified after every change, so the grid view and the wires can follow.
+  // Returns an id for removeListener.
+  int addListener(std::function<void()> listener);
+  void removeListener(int id);
+  // Changes with every edit; cheap to compare for caches (the dispatcher).
+  std::uint64_t version() const { return version_; }
+
+  // Batch edits notify once at the end.
+  class Batch {
+  public:
+    explicit Batch(ConnectionTable& t);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+  private:
+    ConnectionTable& table_;
+  };
+
+private:
+  void changed();
+  std::array<std::array<std::string, kColCount>, kRowCount> rows_;
+  std::vector<std::pair<int, std::function<void()>>> listeners_;
+  int nextListenerId_ = 1;
+  int batchDepth_ = 0;
+  bool pending_ = false;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace kinetra

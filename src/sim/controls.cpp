@@ -1,0 +1,157 @@
+#include "sim/controls.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace kinetra {
+
+std::string formatFloat(std::string_view pattern, double value) {
+  bool thousands = false;
+  int minInt = 0, minDec = 0, maxDec = 0;
+  bool afterPoint = false;
+  for (char c : pattern) {
+    if (c == '.') {
+      afterPoint = true;
+    } else if (c == ',') {
+      if (!afterPoint) thousands = true;
+    } else if (c == '0') {
+      if (afterPoint) {
+        ++minDec;
+        ++maxDec;
+      } else {
+        ++minInt;
+      }
+    } else if (c == '#') {
+      if (afterPoint) ++maxDec;
+    }
+  }
+  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
+
+  // Round half away from zero at maxDec decimals. Going through a 15-digit
+  // decimal first keeps 0.125 style ties and binary noise (99.99999776 shows
+  // "100.0") the way a user expects.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", std::fabs(value));
+  double mag = std::strtod(buf, nullptr);
+  double scale = std::pow(10.0, maxDec);
+  double scaled = std::floor(mag * scale + 0.5);
+  // Guard against the product itself carrying noise (e.g. 1.005 * 100).
+  std::snprintf(buf, sizeof buf, "%.*f", maxDec, scaled / scale);
+  std::string digits(buf);
+  bool negative = value < 0 && scaled != 0.0;
+
+  std::string intPart = digits, decPart;
+  if (auto p = digits.find('.'); p != std::string::npos) {
+    intPart = digits.substr(0, p);
+    decPart = digits.substr(p + 1);
+  }
+  while (static_cast<int>(decPart.size()) > minDec && !decPart.empty() && decPart.back() == '0') decPart.pop_back();
+  if (intPart == "0" && minInt == 0) intPart.clear();
+  while (static_cast<int>(intPart.size()) < minInt) intPart.insert(intPart.begin(), '0');
+  if (thousands && intPart.size() > 3) {
+    std::string grouped;
+    int n = static_cast<int>(intPart.size());
+    for (int i = 0; i < n; ++i) {
+      grouped.push_back(intPart[i]);
+      int left = n - 1 - i;
+      if (left > 0 && left % 3 == 0) grouped.push_back(',');
+    }
+    intPart = grouped;
+  }
+  std::string out = negative ? "-" : "";
+  out += intPart;
+  if (!decPart.empty()) out += "." + decPart;
+  if (out.empty() || out == "-") out = "0";
+  return out;
+}
+
+bool parseFloat(std::string_view text, double& out) {
+  std::string clean;
+  for (char c : text) {
+    if (c == ',' || c == ' ') continue;
+    clean.push_back(c);
+  }
+  if (clean.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(clean.c_str(), &end);
+  if (end == clean.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
+NumSpin::NumSpin(double value, double minimum, double step, std::string pattern, bool enforceMinimum)
+    : value_(value), minimum_(minimum), step_(step), pattern_(std::move(pattern)), enforceMinimum_(enforceMinimum) {
+  value_ = clamp(value_);
+  text_ = formatFloat(pattern_, value_);
+}
+
+double NumSpin::clamp(double v) const {
+  if (enforceMinimum_ && v < minimum_) v = minimum_;
+  if (hasMaximum_ && v > maximum_) v = maximum_;
+  return v;
+}
+
+void NumSpin::setMaximum(double maximum) {
+  hasMaximum_ = true;
+  maximum_ = maximum;
+  setValue(value_);
+}
+
+void NumSpin::setValue(double v) {
+  if (!std::isfinite(v)) return;
+  value_ = clamp(v);
+  std::string shown = formatFloat(pattern_, value_);
+  if (shown == text_) return;
+  text_ = std::move(shown);
+  if (onValueChanged) onValueChanged();
+}
+
+bool NumSpin::setText(std::string_view text) {
+  double v = 0.0;
+  if (!parseFloat(text, v)) return false;
+  setValue(v);
+  return true;
+}
+
+NumEdit::NumEdit(std::string pattern, double value) : pattern_(std::move(pattern)), value_(value) {
+  text_ = formatFloat(pattern_, value_);
+}
+
+void NumEdit::setValue(double v) {
+  value_ = v;
+  text_ = formatFloat(pattern_, v);
+}
+
+bool NumEdit::setText(std::string_view text) {
+  double v = 0.0;
+  if (!parseFloat(text, v)) return false;
+  value_ = v;
+  text_ = std::string(text);
+  return true;
+}
+
+NumLab::NumLab(std::string leftText, std::string rightText, int decimals)
+    : leftText_(std::move(leftText)), rightText_(std::move(rightText)), decimals_(decimals) {}
+
+std::string NumLab::valueText() const {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals_, value_);
+  return buf;
+}
+
+SliderModel::SliderModel(int minimum, int maximum, int position)
+    : minimum_(minimum), maximum_(maximum), position_(position) {}
+
+void SliderModel::setPosition(int p) {
+  if (p < minimum_) p = minimum_;
+  if (p > maximum_) p = maximum_;
+  if (p == position_) return;
+  position_ = p;
+  if (onChange) onChange();
+}
+
+}  // namespace kinetra

@@ -1,0 +1,115 @@
+#pragma once
+// Model counterparts of the controls the part models read and write: numeric
+// spin fields, numeric displays, read-outs, sliders. Widgets are views of these,
+// so a tick changes a number here and the screen follows at display rate.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kinetra {
+
+// Formats like the Delphi-style patterns the part windows use: "#0.00#",
+// "#0.#", "#0.0#", ",#0#", ",#0.0#". A ',' before the decimal point asks for
+// thousands separators; '0' after the point is a required decimal, '#' an
+// optional one. Rounds half away from zero, as those patterns do.
+std::string formatFloat(std::string_view pattern, double value);
+
+// Parses a shown text back (thousands separators allowed); false on junk.
+bool parseFloat(std::string_view text, double& out);
+
+// Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+int roundHalfEven(double value);
+
+// A numeric spin field. A change is reported only when the shown text changes,
+// so setting a field to what it already shows does not recompute anything.
+class NumSpin {
+public:
+  NumSpin(double value, double minimum, double step, std::string pattern, bool enforceMinimum = true);
+
+  double value() const { return value_; }
+  // The integer form the models read (halves to the even neighbour).
+  int intValue() const { return roundHalfEven(value_); }
+  const std::string& text() const { return text_; }
+  const std::string& pattern() const { return pattern_; }
+  double minimum() const { return minimum_; }
+  double step() const { return step_; }
+  bool hasMaximum() const { return hasMaximum_; }
+  double maximum() const { return maximum_; }
+
+  void setValue(double v);
+  // A typed or restored text; junk is ignored (the field keeps its value).
+  bool setText(std::string_view text);
+  void stepUp() { setValue(value_ + step_); }
+  void stepDown() { setValue(value_ - step_); }
+  void setMaximum(double maximum);
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool e) { enabled_ = e; }
+
+  // Called after a change of the shown text.
+  std::function<void()> onValueChanged;
+
+private:
+  double clamp(double v) const;
+  double value_;
+  double minimum_;
+  double maximum_ = 0.0;
+  bool hasMaximum_ = false;
+  double step_;
+  std::string pattern_;
+  bool enforceMinimum_;
+  bool enabled_ = true;
+  std::string text_;
+};
+
+// A numeric display (or edit) field with a format pattern; models write it.
+class NumEdit {
+public:
+  explicit NumEdit(std::string pattern, double value = 0.0);
+  double value() const { return value_; }
+  const std::string& text() const { return text_; }
+  const std::string& pattern() const { return pattern_; }
+  void setValue(double v);
+  bool setText(std::string_view text);  // restore from a plan: shown exactly as stored
+
+private:
+  std::string pattern_;
+  double value_;
+  std::string text_;
+};
+
+// A read-out with a fixed number of decimals between a left and a right text.
+class NumLab {
+public:
+  NumLab(std::string leftText, std::string rightText, int decimals);
+  double value() const { return value_; }
+  void setValue(double v) { value_ = v; }
+  std::string valueText() const;  // the number alone, e.g. "63.66"
+  const std::string& leftText() const { return leftText_; }
+  const std::string& rightText() const { return rightText_; }
+  int decimals() const { return decimals_; }
+
+private:
+  std::string leftText_;
+  std::string rightText_;
+  int decimals_;
+  double value_ = 0.0;
+};
+
+// An integer slider; a change of position is reported.
+class SliderModel {
+public:
+  SliderModel(int minimum, int maximum, int position);
+  int position() const { return position_; }
+  int minimum() const { return minimum_; }
+  int maximum() const { return maximum_; }
+  void setPosition(int p);  // clamped to the range
+  std::function<void()> onChange;
+
+private:
+  int minimum_;
+  int maximum_;
+  int position_;
+};
+
+}  // namespace kinetra
