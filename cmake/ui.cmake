@@ -1,0 +1,47 @@
+# The Qt side: library kinetra_ui, the program, and the GUI tests.
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Test)
+find_package(QCustomPlotQt6 REQUIRED)
+
+# Each area of the window code lists its sources in a fragment under src/ui
+# (appending to KINETRA_UI_SOURCES, paths relative to src/ui) and may add GUI
+# test sources to KINETRA_UI_TEST_SOURCES (paths relative to tests/).
+set(KINETRA_UI_SOURCES)
+set(KINETRA_UI_TEST_SOURCES)
+set(KINETRA_E2E_TEST_SOURCES)
+file(GLOB KINETRA_UI_FRAGMENTS ${CMAKE_SOURCE_DIR}/src/ui/*.cmake)
+foreach(fragment ${KINETRA_UI_FRAGMENTS})
+  include(${fragment})
+endforeach()
+
+if(NOT KINETRA_UI_SOURCES)
+  return()
+endif()
+list(TRANSFORM KINETRA_UI_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/ui/)
+add_library(kinetra_ui STATIC ${KINETRA_UI_SOURCES})
+target_include_directories(kinetra_ui PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(kinetra_ui PUBLIC kinetra_sim kinetra_store Qt6::Widgets Qt6::PrintSupport QCustomPlotQt6::QCustomPlotQt6)
+target_compile_definitions(kinetra_ui PUBLIC KINETRA_VERSION="${PROJECT_VERSION}")
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/app/CMakeLists.txt)
+  add_subdirectory(app)
+endif()
+
+if(KINETRA_BUILD_TESTS)
+  enable_testing()
+  if(KINETRA_UI_TEST_SOURCES)
+    list(TRANSFORM KINETRA_UI_TEST_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/)
+    add_executable(ui_tests ${KINETRA_UI_TEST_SOURCES})
+    target_link_libraries(ui_tests PRIVATE kinetra_ui Qt6::Test)
+    add_test(NAME ui COMMAND ui_tests)
+    set_tests_properties(ui PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  if(KINETRA_E2E_TEST_SOURCES)
+    list(TRANSFORM KINETRA_E2E_TEST_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/)
+    add_executable(end_to_end_tests ${KINETRA_E2E_TEST_SOURCES})
+    target_link_libraries(end_to_end_tests PRIVATE kinetra_ui Qt6::Test)
+    add_test(NAME end_to_end COMMAND end_to_end_tests)
+    set_tests_properties(end_to_end PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endif()

@@ -1,0 +1,28 @@
+#pragma once
+// What a part window asks of the main window: the connection table edits
+// behind "Disconnect" and "Dock", and the part's icon on the plan field or
+// palette. The main window implements it; tests can fake it.
+#include <QColor>
+#include <QString>
+#include <optional>
+
+namespace kinetra::ui {
+
+class PartWindowHost {
+public:
+  virtual ~PartWindowHost() = default;
+
+  // Deletes every connection naming the part, then redraws the wires.
+  virtual void RemoveEntry(const QString& name) = 0;
+  virtual void RenumberGrid() = 0;
+  // Moves the part's icon into its family's palette group at the family's dock
+  // position, then restacks that group (SetSmallestIconToFront).
+  virtual void dockIcon(const QString& name) = 0;
+  // Puts a probe's icon back at its fixed place in the probe group.
+  virtual void PositionScopeIcon(const QString& name) = 0;
+  // Recolours the part's icon; an absent colour stays as it is.
+  virtual void setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
+                              std::optional<QColor> font) = 0;
+};
+
+}  // namespace kinetra::ui
