@@ -12,6 +12,8 @@
 
 namespace kinetra {
 
+class ChartSink;
+
 // What the models ask of whoever shows the circuit. Every member may be empty
 // (tests, the headless runner).
 struct CircuitEvents {
@@ -26,6 +28,9 @@ public:
   ConnectionTable Grid;
   PartDirectory directory;
   CircuitEvents events;
+  // The oscilloscope chart the scope probes draw into; null while there is none
+  // (the probes then draw nothing).
+  ChartSink* chart = nullptr;
 
   std::int32_t FTick = 0;  // the clock's tick counter
 

@@ -53,8 +53,12 @@ public:
   int WriteConnectionRow(int row, const TSourceIcon& source, const TSinkIcon& sink);
   // Deletes a data row; the rows below move up and a blank row enters at 119.
   void deleteRow(int row);
+  // The Delete key: deleteRow, then RenumberGrid, notified once.
+  void deleteConnection(int row);
   // Moves row `from` to position `to`; the rows between shift by one.
   void moveRow(int from, int to);
+  // A row dropped after a drag: moveRow, then RenumberGrid, notified once.
+  void dropRow(int from, int to);
   // "Yes" <-> empty in the ISPS column.
   void toggleIsps(int row);
   // Empties every cell of the data rows (the header stays).
@@ -81,6 +85,7 @@ public:
 
 private:
   void changed();
+  void notify();
   std::array<std::array<std::string, kColCount>, kRowCount> rows_;
   std::vector<std::pair<int, std::function<void()>>> listeners_;
   int nextListenerId_ = 1;

@@ -62,8 +62,11 @@ std::string formatFloat(std::string_view pattern, double value) {
   }
   std::string out = negative ? "-" : "";
   out += intPart;
-  if (!decPart.empty()) out += "." + decPart;
-  if (out.empty() || out == "-") out = "0";
+  if (!decPart.empty()) {
+    out.push_back('.');
+    out.append(decPart);
+  }
+  if (intPart.empty() && decPart.empty()) return std::string(1, '0');
   return out;
 }
 

@@ -1,0 +1,168 @@
+#include "sim/connection_table.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kinetra {
+
+namespace {
+const std::string kNoText;
+
+bool isDataRow(int row) { return row >= 1 && row < ConnectionTable::kRowCount; }
+}  // namespace
+
+ConnectionTable::ConnectionTable() {
+  for (int c = 0; c < kColCount; ++c) rows_[0][c] = headers()[c];
+}
+
+const std::array<const char*, ConnectionTable::kColCount>& ConnectionTable::headers() {
+  static const std::array<const char*, kColCount> h = {"#",          "Source",   "Sink",     "ISPS",   "SourcePort",
+                                                       "Source X",   "Source Y", "SinkPort", "Sink X", "Sink Y"};
+  return h;
+}
+
+const std::string& ConnectionTable::cell(int col, int row) const {
+  if (col < 0 || col >= kColCount || row < 0 || row >= kRowCount) return kNoText;
+  return rows_[row][col];
+}
+
+void ConnectionTable::setCell(int col, int row, const std::string& text) {
+  if (col < 0 || col >= kColCount || row < 0 || row >= kRowCount) return;
+  std::string& c = rows_[row][col];
+  if (c == text) return;  // nothing changed: keep caches (the dispatcher's) valid
+  c = text;
+  changed();
+}
+
+TConnect ConnectionTable::getConnection(int index) const {
+  if (!isDataRow(index)) return {};
+  return TConnect{rows_[index][ColSource], rows_[index][ColSink]};
+}
+
+int ConnectionTable::FirstFreeRow() const {
+  for (int r = 1; r < kRowCount; ++r)
+    if (rows_[r][ColSource].empty() || rows_[r][ColSink].empty()) return r;
+  return kRowCount;
+}
+
+void ConnectionTable::RenumberGrid() {
+  bool any = false;
+  for (int r = 1; r < kRowCount; ++r) {
+    std::string n = std::to_string(r);
+    if (rows_[r][ColNumber] != n) {
+      rows_[r][ColNumber] = std::move(n);
+      any = true;
+    }
+  }
+  if (any) changed();
+}
+
+void ConnectionTable::RemoveEntry(const std::string& name) {
+  Batch batch(*this);
+  // Upwards, so a row that moves up into the current position has already been
+  // looked at; the same row index is then checked in the sink column.
+  for (int r = kMaxConnections; r >= 1; --r) {
+    for (int col : {int(ColSource), int(ColSink)}) {
+      if (rows_[r][col] == name) {
+        deleteRow(r);
+        RenumberGrid();
+      }
+    }
+  }
+}
+
+int ConnectionTable::WriteConnectionRow(int row, const TSourceIcon& source, const TSinkIcon& sink) {
+  if (isDataRow(row)) {
+    auto& r = rows_[row];
+    r[ColSource] = source.Name;
+    r[ColSourcePort] = source.Port;
+    r[ColSourceX] = std::to_string(source.X);
+    r[ColSourceY] = std::to_string(source.Y);
+    r[ColSink] = sink.Name;
+    r[ColSinkPort] = sink.Port;
+    r[ColSinkX] = std::to_string(sink.X);
+    r[ColSinkY] = std::to_string(sink.Y);
+    changed();
+  }
+  return row + 1;
+}
+
+void ConnectionTable::deleteRow(int row) {
+  if (!isDataRow(row)) return;
+  // Rotating keeps the strings' buffers; the row that was deleted comes out at
+  // the bottom and is emptied there.
+  std::rotate(rows_.begin() + row, rows_.begin() + row + 1, rows_.end());
+  for (auto& c : rows_[kRowCount - 1]) c.clear();
+  changed();
+}
+
+void ConnectionTable::deleteConnection(int row) {
+  if (!isDataRow(row)) return;
+  Batch batch(*this);
+  deleteRow(row);
+  RenumberGrid();
+}
+
+void ConnectionTable::moveRow(int from, int to) {
+  if (!isDataRow(from) || !isDataRow(to) || from == to) return;
+  if (from < to)
+    std::rotate(rows_.begin() + from, rows_.begin() + from + 1, rows_.begin() + to + 1);
+  else
+    std::rotate(rows_.begin() + to, rows_.begin() + from, rows_.begin() + from + 1);
+  changed();
+}
+
+void ConnectionTable::dropRow(int from, int to) {
+  if (!isDataRow(from) || !isDataRow(to)) return;
+  Batch batch(*this);
+  moveRow(from, to);
+  RenumberGrid();
+}
+
+void ConnectionTable::toggleIsps(int row) {
+  if (!isDataRow(row)) return;
+  std::string& c = rows_[row][ColIsps];
+  c = (c == "Yes") ? std::string() : std::string("Yes");
+  changed();
+}
+
+void ConnectionTable::clear() {
+  for (int r = 1; r < kRowCount; ++r)
+    for (auto& c : rows_[r]) c.clear();
+  changed();
+}
+
+int ConnectionTable::addListener(std::function<void()> listener) {
+  const int id = nextListenerId_++;
+  listeners_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void ConnectionTable::removeListener(int id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void ConnectionTable::changed() {
+  ++version_;
+  if (batchDepth_ > 0) {
+    pending_ = true;
+    return;
+  }
+  notify();
+}
+
+void ConnectionTable::notify() {
+  pending_ = false;
+  // A listener may add or remove listeners while we call them.
+  auto listeners = listeners_;
+  for (auto& [id, fn] : listeners)
+    if (fn) fn();
+}
+
+ConnectionTable::Batch::Batch(ConnectionTable& t) : table_(t) { ++table_.batchDepth_; }
+
+ConnectionTable::Batch::~Batch() {
+  if (--table_.batchDepth_ == 0 && table_.pending_) table_.notify();
+}
+
+}  // namespace kinetra

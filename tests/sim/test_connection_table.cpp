@@ -1,0 +1,197 @@
+// The connection table: row operations, renumbering and change notification.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/connection_table.h"
+
+using namespace kinetra;
+
+namespace {
+
+using Pair = std::pair<std::string, std::string>;
+
+void fill(ConnectionTable& t, const std::vector<Pair>& rows) {
+  int r = 1;
+  for (const auto& [source, sink] : rows) {
+    t.setCell(ConnectionTable::ColSource, r, source);
+    t.setCell(ConnectionTable::ColSink, r, sink);
+    t.setCell(ConnectionTable::ColSourcePort, r, "0");
+    t.setCell(ConnectionTable::ColSinkPort, r, "0");
+    ++r;
+  }
+}
+
+// Source/Sink of the connection rows, up to the first gap.
+std::vector<Pair> connections(const ConnectionTable& t) {
+  std::vector<Pair> out;
+  for (int r = 1;; ++r) {
+    TConnect c = t.getConnection(r);
+    if (c.Source.empty() || c.Sink.empty()) break;
+    out.emplace_back(c.Source, c.Sink);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(ConnectionTable, HeadersAndBounds) {
+  ConnectionTable t;
+  const std::vector<std::string> expected = {"#",        "Source",   "Sink",     "ISPS",   "SourcePort",
+                                             "Source X", "Source Y", "SinkPort", "Sink X", "Sink Y"};
+  for (int c = 0; c < ConnectionTable::kColCount; ++c) EXPECT_EQ(t.cell(c, 0), expected[c]);
+
+  fill(t, {{"Step_1", "Scope_Blue"}});
+  // Outside the data rows: empty connections, reads as "", writes ignored.
+  for (int index : {0, 120, 121, -1}) {
+    TConnect c = t.getConnection(index);
+    EXPECT_TRUE(c.Source.empty() && c.Sink.empty()) << index;
+  }
+  const auto v = t.version();
+  t.setCell(ConnectionTable::ColSource, 120, "Step_2");
+  t.setCell(10, 1, "x");
+  EXPECT_EQ(t.cell(ConnectionTable::ColSource, 120), "");
+  EXPECT_EQ(t.version(), v);
+}
+
+TEST(ConnectionTable, FirstFreeRowIsTheFirstHalfEmptyRow) {
+  ConnectionTable t;
+  EXPECT_EQ(t.FirstFreeRow(), 1);
+  fill(t, {{"Step_1", "Synapse_1"}, {"Synapse_1", "Dendrite_1"}, {"Dendrite_1", "Soma_1"}});
+  t.setCell(ConnectionTable::ColSink, 2, "");  // a source without a sink is free
+  EXPECT_EQ(t.FirstFreeRow(), 2);
+  EXPECT_EQ(connections(t).size(), 1u);
+
+  ConnectionTable full;
+  for (int r = 1; r <= ConnectionTable::kMaxConnections; ++r) {
+    full.setCell(ConnectionTable::ColSource, r, "Step_1");
+    full.setCell(ConnectionTable::ColSink, r, "Scope_Red");
+  }
+  EXPECT_EQ(full.FirstFreeRow(), ConnectionTable::kRowCount);
+  EXPECT_TRUE(full.isFull());
+  full.deleteRow(50);
+  EXPECT_EQ(full.FirstFreeRow(), 119);
+}
+
+TEST(ConnectionTable, DeleteKeyRemovesOneRowAndRenumbers) {
+  ConnectionTable t;
+  fill(t, {{"Step_1", "Synapse_1"}, {"Step_2", "Synapse_2"}, {"Step_3", "Synapse_3"}, {"Step_4", "Synapse_4"},
+           {"Step_5", "Synapse_5"}});
+  t.toggleIsps(3);
+  t.RenumberGrid();
+  int notified = 0;
+  t.addListener([&] { ++notified; });
+
+  t.deleteConnection(2);
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(connections(t), (std::vector<Pair>{{"Step_1", "Synapse_1"},
+                                               {"Step_3", "Synapse_3"},
+                                               {"Step_4", "Synapse_4"},
+                                               {"Step_5", "Synapse_5"}}));
+  // The whole row moves, ISPS with it; the row entering at the bottom is blank.
+  EXPECT_EQ(t.cell(ConnectionTable::ColIsps, 2), "Yes");
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(t.cell(ConnectionTable::ColNumber, r), std::to_string(r));
+  for (int c = 1; c < ConnectionTable::kColCount; ++c) EXPECT_EQ(t.cell(c, 119), "");
+}
+
+TEST(ConnectionTable, MoveRowShiftsTheRowsBetween) {
+  ConnectionTable t;
+  const std::vector<Pair> rows = {{"Step_1", "Synapse_1"}, {"Step_2", "Synapse_2"}, {"Step_3", "Synapse_3"},
+                                  {"Step_4", "Synapse_4"}};
+  fill(t, rows);
+  t.dropRow(4, 1);  // dragging row 4 onto row 1
+  EXPECT_EQ(connections(t), (std::vector<Pair>{rows[3], rows[0], rows[1], rows[2]}));
+  EXPECT_EQ(t.cell(ConnectionTable::ColNumber, 4), "4");
+  t.moveRow(1, 4);  // and back down
+  EXPECT_EQ(connections(t), rows);
+  t.moveRow(2, 3);
+  EXPECT_EQ(connections(t), (std::vector<Pair>{rows[0], rows[2], rows[1], rows[3]}));
+}
+
+TEST(ConnectionTable, RemoveEntryDeletesEveryRowNamingThePart) {
+  ConnectionTable t;
+  fill(t, {{"Dendrite_1", "Soma_1"},
+           {"Step_1", "Synapse_1"},
+           {"Synapse_1", "Dendrite_1"},
+           {"Soma_1", "Axon_1"},
+           {"Soma_1", "Scope_Red"},
+           {"Axon_1", "Synapse_2"}});
+  t.toggleIsps(3);
+  int notified = 0;
+  t.addListener([&] { ++notified; });
+  t.RemoveEntry("Soma_1");
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(connections(t),
+            (std::vector<Pair>{{"Step_1", "Synapse_1"}, {"Synapse_1", "Dendrite_1"}, {"Axon_1", "Synapse_2"}}));
+  EXPECT_EQ(t.cell(ConnectionTable::ColIsps, 2), "Yes");
+  EXPECT_EQ(t.cell(ConnectionTable::ColNumber, 3), "3");
+
+  // Rows after a gap are removed too.
+  t.setCell(ConnectionTable::ColSource, 10, "Axon_1");
+  t.setCell(ConnectionTable::ColSink, 10, "Scope_Blue");
+  t.RemoveEntry("Axon_1");
+  EXPECT_EQ(t.FirstFreeRow(), 3);
+  EXPECT_EQ(t.cell(ConnectionTable::ColSource, 10), "");
+}
+
+TEST(ConnectionTable, WriteConnectionRowLeavesIspsAlone) {
+  ConnectionTable t;
+  t.setCell(ConnectionTable::ColIsps, 1, "Yes");
+  const int next = t.WriteConnectionRow(1, TSourceIcon{"Soma_1", "1", 62, 25}, TSinkIcon{"Scope_Red", "0", 5, -3});
+  EXPECT_EQ(next, 2);
+  const std::vector<std::string> expected = {"", "Soma_1", "Scope_Red", "Yes", "1", "62", "25", "0", "5", "-3"};
+  for (int c = 0; c < ConnectionTable::kColCount; ++c) EXPECT_EQ(t.cell(c, 1), expected[c]) << c;
+}
+
+TEST(ConnectionTable, IspsToggleAndClear) {
+  ConnectionTable t;
+  fill(t, {{"Synapse_1", "Dendrite_1"}});
+  t.setCell(ConnectionTable::ColIsps, 1, "yes");  // anything but "Yes" becomes "Yes"
+  t.toggleIsps(1);
+  EXPECT_EQ(t.cell(ConnectionTable::ColIsps, 1), "Yes");
+  t.toggleIsps(1);
+  EXPECT_EQ(t.cell(ConnectionTable::ColIsps, 1), "");
+
+  t.clear();
+  EXPECT_EQ(t.FirstFreeRow(), 1);
+  EXPECT_EQ(t.cell(ConnectionTable::ColSource, 0), "Source");
+}
+
+TEST(ConnectionTable, NotificationVersionAndBatch) {
+  ConnectionTable t;
+  int a = 0, b = 0;
+  const int ida = t.addListener([&] { ++a; });
+  t.addListener([&] { ++b; });
+
+  auto v = t.version();
+  t.setCell(ConnectionTable::ColSource, 1, "Step_1");
+  EXPECT_GT(t.version(), v);
+  EXPECT_EQ(a, 1);
+  v = t.version();
+  t.setCell(ConnectionTable::ColSource, 1, "Step_1");  // same text: no change
+  EXPECT_EQ(t.version(), v);
+  EXPECT_EQ(a, 1);
+
+  {
+    ConnectionTable::Batch outer(t);
+    t.setCell(ConnectionTable::ColSink, 1, "Synapse_1");
+    {
+      ConnectionTable::Batch inner(t);
+      t.toggleIsps(1);
+    }
+    EXPECT_EQ(a, 1);  // nothing until the outermost batch ends
+    EXPECT_GT(t.version(), v);  // but caches see every edit at once
+  }
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 2);
+
+  { ConnectionTable::Batch idle(t); }
+  EXPECT_EQ(a, 2);  // a batch without edits says nothing
+
+  t.removeListener(ida);
+  t.toggleIsps(1);
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 3);
+}
