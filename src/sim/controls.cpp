@@ -126,7 +126,15 @@ NumEdit::NumEdit(std::string pattern, double value) : pattern_(std::move(pattern
 
 void NumEdit::setValue(double v) {
   value_ = v;
-  text_ = formatFloat(pattern_, v);
+  stale_ = true;
+}
+
+const std::string& NumEdit::text() const {
+  if (stale_) {
+    text_ = formatFloat(pattern_, value_);
+    stale_ = false;
+  }
+  return text_;
 }
 
 bool NumEdit::setText(std::string_view text) {
@@ -134,6 +142,7 @@ bool NumEdit::setText(std::string_view text) {
   if (!parseFloat(text, v)) return false;
   value_ = v;
   text_ = std::string(text);
+  stale_ = false;
   return true;
 }
 

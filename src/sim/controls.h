@@ -67,7 +67,9 @@ class NumEdit {
 public:
   explicit NumEdit(std::string pattern, double value = 0.0);
   double value() const { return value_; }
-  const std::string& text() const { return text_; }
+  // Formatted on demand: models write displays every tick, views read them at
+  // display rate, so formatting at write time would cost more than the tick.
+  const std::string& text() const;
   const std::string& pattern() const { return pattern_; }
   void setValue(double v);
   bool setText(std::string_view text);  // restore from a plan: shown exactly as stored
@@ -75,7 +77,8 @@ public:
 private:
   std::string pattern_;
   double value_;
-  std::string text_;
+  mutable std::string text_;
+  mutable bool stale_ = false;
 };
 
 // A read-out with a fixed number of decimals between a left and a right text.

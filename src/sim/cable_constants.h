@@ -1,0 +1,93 @@
+#pragma once
+// Passive constants of a cylindrical membrane compartment (synapse, dendrite,
+// soma, axon segment) from its length and diameter, with the "Dimensions"
+// controls that set and show them.
+//
+// Fixed specific constants: RM = 10 kOhm*cm2, CM = 1 uF/cm2, RA = 0.1 kOhm*cm.
+// With them TM = Rm * Cm is 10 ms for every dimension (up to float rounding).
+//
+// Every quantity is stored as float at the step where it is assigned, and later
+// steps read the stored float: the published numbers depend on that rounding.
+//
+// A frame uses this by deriving from it (publicly), so that `nsLength`,
+// `neRm`, `TagRec` ... are the frame's own members; the synapse and dendrite
+// frames add the aliases cmLength, cmDiameter, kohmRm and kohmRa.
+#include <cstdint>
+
+#include "sim/controls.h"
+#include "sim/records.h"
+
+namespace kinetra {
+
+enum class CableKind : std::uint8_t { Synapse, Dendrite, Soma, Axon };
+
+// Spin-field settings and the dimensions ResetDimensions restores, per kind.
+struct CableDimensions {
+  double lengthInitial, lengthMinimum, lengthStep;        // [um]
+  double diameterInitial, diameterMinimum, diameterStep;  // [um]
+  float resetLength;    // [cm]
+  float resetDiameter;  // [cm]
+};
+const CableDimensions& cableDimensions(CableKind kind);
+
+class CableCompartment {
+public:
+  explicit CableCompartment(CableKind kind);
+  virtual ~CableCompartment() = default;
+  CableCompartment(const CableCompartment&) = delete;
+  CableCompartment& operator=(const CableCompartment&) = delete;
+
+  CableKind cableKind() const { return kind_; }
+
+  // Dimensions and constants (float throughout). 0 until first computed.
+  float Length = 0.0f;    // [cm]
+  float Diameter = 0.0f;  // [cm]
+  float Rm = 0.0f;        // membrane resistance [kOhm]
+  float Ra = 0.0f;        // axial resistance [kOhm]
+  float Cm = 0.0f;        // membrane capacitance [uF]
+  float TM = 0.0f;        // membrane time constant [ms]
+  float Lamda = 0.0f;     // sqrt(Rm / Ra)
+
+  // The published record; CalcCableConstants writes its Rin (Rm + Ra).
+  TTagRec TagRec;
+
+  // "Dimensions" controls. The spin fields report a change only when their
+  // shown text changes; each change recomputes the constants.
+  NumSpin nsLength;    // "Length [um]"
+  NumSpin nsDiameter;  // "Diameter [um]"
+  NumEdit neRm{",#0#"};     // [kOhm]
+  NumEdit neCm{",#0.0#"};   // [pF]
+  NumEdit neRa{",#0#"};     // [kOhm]
+  NumEdit neTC;             // [ms]; ",#0#" (dendrite ",#0.0#")
+  NumEdit neLamda{"#0.0#"};
+
+  // L and d in cm. Writes the five constants, the displays and TagRec.Rin.
+  void CalcCableConstants(float L, float d);
+  // Back to the kind's default dimensions (100 x 1.5 um for synapse and
+  // dendrite, 50 x 50 um for soma and axon), recomputed.
+  void ResetDimensions();
+  // "Rst": ResetDimensions twice (the second run changes nothing).
+  void btnResetDimensionsClick();
+  // Value-change handlers of the spin fields: both dimensions are read from
+  // the fields, stored as float in cm, and the constants recomputed.
+  void nsLengthValueChanged();
+  void nsDiameterValueChanged();
+
+  // The cable part of a frame's Init, after the frame has copied the record
+  // its window publishes into TagRec:
+  //   synapse:    constants from the current spin values (Length/Diameter
+  //               fields are not written);
+  //   dendrite:   nothing (constants stay 0 until a change, "Rst" or recovery);
+  //   soma, axon: TagRec.Rin := Rm + Ra of whatever was computed so far.
+  void InitCableConstants();
+
+  // Input resistance as published after a change of dimensions: Rm + Ra.
+  double inputResistance() const { return static_cast<double>(Rm) + static_cast<double>(Ra); }
+
+private:
+  void resetSynapseOrDendrite();
+  void resetSomaOrAxon();
+  CableKind kind_;
+};
+
+}  // namespace kinetra

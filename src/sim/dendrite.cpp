@@ -1,0 +1,100 @@
+#include "sim/dendrite.h"
+
+#include <algorithm>
+
+namespace kinetra {
+
+namespace {
+
+// Spikes travel through the dendrites synchronously, on the one UI thread. A
+// delivery that arrives while no dendrite is forwarding is a new spike from a
+// soma (or a step, or a test); everything that arrives during its forwarding is
+// the same spike going round. The spike is told apart by this pass number
+// rather than by its Source and Tick, because every dendrite rewrites Tick with
+// the tick of its own last set message, and the same tick number comes back
+// after every sweep wrap.
+std::uint64_t gPass = 0;
+int gForwarding = 0;
+
+struct ForwardingScope {
+  ForwardingScope() { ++gForwarding; }
+  ~ForwardingScope() { --gForwarding; }
+  ForwardingScope(const ForwardingScope&) = delete;
+  ForwardingScope& operator=(const ForwardingScope&) = delete;
+};
+
+// Every part could deliver to one dendrite.
+constexpr std::size_t kSourceCapacity = 164;
+
+}  // namespace
+
+TDendriteFrame::TDendriteFrame(Circuit& circuit, DendritePart& window)
+    : CompartmentFrame(CableKind::Dendrite, circuit), window_(window) {}
+
+void TDendriteFrame::Init(const TTagRec& windowRecord) {
+  CompartmentFrame::Init(windowRecord);
+  ppSource.clear();
+  ppSource.reserve(kSourceCapacity);
+  arrSource.reserve(kSourceCapacity);
+}
+
+void TDendriteFrame::pointWindowTag() { window_.setTag(&TagRec); }
+
+void TDendriteFrame::deliveryArrived() {
+  const std::string& source = SetMessage.SourceName;
+  if (std::find(ppSource.begin(), ppSource.end(), source) == ppSource.end()) ppSource.push_back(source);
+}
+
+void TDendriteFrame::publishOutput() {
+  // No weight: with nothing delivered and no phase running Vm is the empty sum,
+  // published as empty (its sinks read 0).
+  TagRec.mV = Vm;
+  if (!Vm.isNull()) nlOutput.setValue(Vm.toDouble());
+}
+
+void TDendriteFrame::ProcesssetAPFunctionMessage(const TbAPMessage& msg) {
+  if (gForwarding == 0) ++gPass;
+  if (lastPass_ == gPass) return;
+  lastPass_ = gPass;
+
+  // msg may be this frame's own bAPMessage (a dendrite that is its own source).
+  const TbAPMessage incoming = msg;
+  arrSource = ppSource;
+  ForwardingScope scope;
+  for (const std::string& name : arrSource) {
+    bAPMessage = incoming;
+    bAPMessage.SomaName = ThisBodyPart;
+    bAPMessage.Tick = SetMessage.Tick;
+    circuit_.directory.find(name).ProcesssetAPFunctionMessage(bAPMessage);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+DendritePart::DendritePart(const std::string& name, Circuit& circuit)
+    : Part(name), TDendriteFrame1(circuit, *this) {
+  // Creation order: Tag at the window's own record (Part does that), the part
+  // name, the On state into the frame, then the frame's set-up.
+  TDendriteFrame1.ThisBodyPart = name;
+  TDendriteFrame1.FOn = cbOn_;
+  TDendriteFrame1.Init(Tag());
+}
+
+void DendritePart::ProcessResetFunctionMessage(const TResetMessage& msg) {
+  TDendriteFrame1.ProcesssetResetFunctionMessage(msg);
+}
+
+void DendritePart::ProcessSetFunctionMessage(const TSetMessage& msg) {
+  TDendriteFrame1.ProcessSetFunctionMessage(msg);
+}
+
+void DendritePart::ProcesssetAPFunctionMessage(const TbAPMessage& msg) {
+  TDendriteFrame1.ProcesssetAPFunctionMessage(msg);
+}
+
+void DendritePart::setOn(bool on) {
+  cbOn_ = on;
+  TDendriteFrame1.FOn = on;
+}
+
+}  // namespace kinetra

@@ -1,0 +1,122 @@
+#include "sim/scope_probe.h"
+
+#include <stdexcept>
+
+namespace kinetra {
+
+ScopeProbeStyle scopeProbeStyle(const std::string& partName) {
+  if (partName == "Scope_Blue") return {1, Rgb{0, 0, 255}};
+  if (partName == "Scope_Red") return {2, Rgb{255, 0, 0}};
+  if (partName == "Scope_Green") return {3, Rgb{0, 128, 0}};
+  if (partName == "Scope_Black") return {4, Rgb{0, 0, 0}};
+  throw std::invalid_argument("not a scope probe: " + partName);
+}
+
+void setVrVPeak(const Circuit& circuit) {
+  if (circuit.chart == nullptr) return;
+  const double high = static_cast<double>(circuit.FVpeak) + 10.0;
+  const double low = static_cast<double>(circuit.FVr) - 20.0;
+  for (int scale = 1; scale <= 4; ++scale) circuit.chart->SetScaleRange(scale, high, low);
+}
+
+TScopeFrame::TScopeFrame(Circuit& circuit, ScopeProbePart& window) : circuit_(circuit), window_(window) {}
+
+void TScopeFrame::ProcessResetFunctionMessage(const TResetMessage& msg) {
+  resetMessage = msg;
+  TagRec = window_.Tag();
+  if (resetMessage.ResetX) Previous = SignalValue::null();
+}
+
+void TScopeFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
+  SetMessage = msg;
+  if (!InputEnable) return;
+
+  const double rest = circuit_.FVr;
+  Vin = SetMessage.mvSourceIn + SignalValue(rest);
+
+  if (ChartSink* chart = circuit_.chart) {
+    chart->SetActiveLayer(SetActiveLayer);
+    chart->SetDataColor(SetDataColor);
+    chart->SetLineWidth(SetLineWidth);
+    const double t = SetMessage.Tick;
+    // An empty Previous (a probe joined mid-run) is plotted as 0 mV.
+    const bool vinPresent = !Vin.isNull();
+    const bool prevPresent = !Previous.isNull();
+    if (vinPresent && prevPresent) {
+      chart->SetPenStyle(PenStyle::Solid);
+      chart->MoveTo(t, Previous.toDouble());
+      chart->DrawTo(t + 1, Vin.toDouble());
+    } else if (!vinPresent && !prevPresent) {
+      // Each tick's piece reaches one tick back and one forward so that the
+      // dots join up into a line at rest.
+      chart->SetPenStyle(PenStyle::Dot);
+      chart->MoveTo(t, rest);
+      chart->DrawTo(t - 1, rest);
+      chart->DrawTo(t, rest);
+      chart->DrawTo(t + 1, rest);
+    } else if (vinPresent) {
+      chart->SetPenStyle(PenStyle::Solid);
+      chart->MoveTo(t, rest);
+      chart->DrawTo(t, Vin.toDouble());
+      chart->DrawTo(t + 1, Vin.toDouble());
+    } else {
+      chart->SetPenStyle(PenStyle::Solid);
+      chart->MoveTo(t, Previous.toDouble());
+      chart->DrawTo(t, rest);
+      chart->DrawTo(t + 1, rest);
+    }
+    // The oscilloscope's mouse read-outs follow the active layer's coordinates.
+    chart->SetActiveLayer(SetActiveLayer + 4);
+  }
+
+  Previous = Vin;
+  TagRec = window_.Tag();
+  window_.setTag(&TagRec);
+}
+
+ScopeProbePart::ScopeProbePart(const std::string& name, Circuit& circuit)
+    : Part(name), TScopeFrame1(circuit, *this), circuit_(circuit), style_(scopeProbeStyle(name)) {
+  TagRec.Rin = kScopeProbeRin;
+  TScopeFrame1.SetActiveLayer = style_.traceLayer;
+  TScopeFrame1.SetDataColor = style_.colour;
+  TScopeFrame1.SetLineWidth = 1;
+  if (ChartSink* chart = circuit_.chart) {
+    chart->SetLayerVisible(style_.traceLayer, true);
+    chart->SetScaleRange(style_.scale(), 40.0, -75.0);
+    const double rest = circuit_.FVr;
+    chart->SetScaleRange(style_.scale(), rest + 100.0, rest - 15.0);
+  }
+  TScopeFrame1.InputEnable = true;
+}
+
+void ScopeProbePart::ProcessResetFunctionMessage(const TResetMessage& msg) {
+  TScopeFrame1.ProcessResetFunctionMessage(msg);
+}
+
+void ScopeProbePart::ProcessSetFunctionMessage(const TSetMessage& msg) {
+  TScopeFrame1.ProcessSetFunctionMessage(msg);
+}
+
+void ScopeProbePart::setOn(bool on) {
+  cbOn_ = on;
+  setScaleVisible(on);
+  TScopeFrame1.InputEnable = on;
+}
+
+void ScopeProbePart::UpDown1Click(bool up) {
+  ChartSink* chart = circuit_.chart;
+  if (chart == nullptr) return;
+  const int s = style_.scale();
+  const double shift = up ? -1.0 : 1.0;
+  chart->SetScaleRange(s, chart->ScaleRangeHigh(s) + shift, chart->ScaleRangeLow(s) + shift);
+}
+
+void ScopeProbePart::btnResetClick() {
+  if (ChartSink* chart = circuit_.chart) chart->SetScaleRange(style_.scale(), 60.0, -80.0);
+}
+
+void ScopeProbePart::setScaleVisible(bool visible) {
+  if (ChartSink* chart = circuit_.chart) chart->SetScaleVisible(style_.scale(), visible);
+}
+
+}  // namespace kinetra

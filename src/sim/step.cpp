@@ -1,0 +1,67 @@
+#include "sim/step.h"
+
+namespace kinetra {
+
+TStepFrame::TStepFrame(Circuit& circuit, StepPart& window) : circuit_(circuit), window_(window) {}
+
+void TStepFrame::ProcesssetResetFunctionMessage(const TResetMessage& msg) {
+  resetMessage = msg;
+  window_.setTag(&TagRec);
+}
+
+void TStepFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
+  SetMessage = msg;
+  if (!SetMessage.Command) {
+    // A generator has no input; wiring one as a sink is a plan error the user
+    // must see. Its published record stays as it was.
+    circuit_.showMessage("Receive command in Step error.");
+  } else {
+    if (!FOn) {
+      TagRec.mV = SignalValue::null();
+    } else {
+      const int start = nsStart.intValue();
+      const int width = nsWidth.intValue();
+      const int t = SetMessage.Tick;
+      if (t < start || t > start + width - 1) {
+        TagRec.mV = SignalValue::null();
+      } else {
+        // pA x kOhm x 1e-6 gives mV.
+        const double mv = static_cast<double>(SetMessage.kohmSinkRm) * nsCurrent.value() * 1e-6;
+        TagRec.mV = mv;
+        // Formatting the shown text costs more than the whole tick; a steady
+        // pulse repeats the same value, so only a new value is written.
+        if (neVOut.value() != mv) neVOut.setValue(mv);
+      }
+    }
+    nlOutput.setValue(TagRec.mV.isNull() ? static_cast<double>(circuit_.FVr) : TagRec.mV.toDouble());
+  }
+  window_.setTag(&TagRec);
+}
+
+void TStepFrame::btnResetCurrentClick() {
+  nsCurrent.setValue(10.0);
+  nsCurrent.setEnabled(true);
+}
+
+StepPart::StepPart(const std::string& name, Circuit& circuit) : Part(name), TStepFrame1(circuit, *this) {
+  // Creation order: Tag at the window's own record (Part does that), On state
+  // into the frame, the frame's set-up, then the part name.
+  TStepFrame1.FOn = cbOn_;
+  TStepFrame1.CreateStack();
+  TStepFrame1.ThisBodyPart = name;
+}
+
+void StepPart::ProcessResetFunctionMessage(const TResetMessage& msg) {
+  TStepFrame1.ProcesssetResetFunctionMessage(msg);
+}
+
+void StepPart::ProcessSetFunctionMessage(const TSetMessage& msg) {
+  TStepFrame1.ProcessSetFunctionMessage(msg);
+}
+
+void StepPart::setOn(bool on) {
+  cbOn_ = on;
+  TStepFrame1.FOn = on;
+}
+
+}  // namespace kinetra

@@ -1,0 +1,134 @@
+// Step current generator: pulse timing, the voltage it produces at its sink,
+// its read-outs, and what it does when switched off or wired as a sink.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/circuit.h"
+#include "sim/step.h"
+
+using namespace kinetra;
+
+namespace {
+
+TSetMessage sourceCall(int tick, float sinkRm) {
+  TSetMessage m;
+  m.Command = true;
+  m.Tick = tick;
+  m.kohmSinkRm = sinkRm;
+  m.SourceName = "Step_1";
+  m.SinkName = "Synapse_1";
+  return m;
+}
+
+struct StepFixture : ::testing::Test {
+  Circuit circuit;
+  std::vector<std::string> messages;
+  StepFixture() {
+    circuit.FVr = -60.0f;
+    circuit.events.showMessage = [this](const std::string& t) { messages.push_back(t); };
+  }
+};
+
+}  // namespace
+
+TEST_F(StepFixture, TenPicoampsIntoTheSynapseResistanceGive63_66mV) {
+  StepPart step("Step_1", circuit);
+  auto& f = step.TStepFrame1;
+  step.ProcessResetFunctionMessage({false, true});
+  step.ProcessSetFunctionMessage(sourceCall(1, 6366198.0f));
+  ASSERT_TRUE(step.Tag().mV.isNumber());
+  EXPECT_NEAR(step.Tag().mV.toDouble(), 63.66198, 1e-9);
+  EXPECT_EQ(f.nlOutput.valueText(), "63.66");
+  EXPECT_EQ(f.neVOut.text(), "63.662");
+  EXPECT_TRUE(step.Tag().Uout.isEmpty());
+  EXPECT_TRUE(step.Tag().Rin.isEmpty());
+
+  // A load still empty reads as 0 and gives 0 mV inside the pulse.
+  step.ProcessSetFunctionMessage(sourceCall(2, 0.0f));
+  EXPECT_EQ(step.Tag().mV, SignalValue(0.0));
+}
+
+TEST_F(StepFixture, PulseCoversStartToStartPlusWidthMinusOne) {
+  struct Case {
+    double start, width;
+    std::vector<int> inPulse;  // ticks 0..12 that carry a value
+  };
+  const Case cases[] = {
+      {1, 5, {1, 2, 3, 4, 5}},  // the defaults
+      {0, 1, {0}},
+      {2.5, 1, {2}},  // halves go to the even neighbour
+      {3.5, 1, {4}},
+      {10, 3, {10, 11, 12}},
+  };
+  for (const Case& c : cases) {
+    StepPart step("Step_1", circuit);
+    step.TStepFrame1.nsStart.setValue(c.start);
+    step.TStepFrame1.nsWidth.setValue(c.width);
+    std::vector<int> got;
+    for (int t = 0; t <= 12; ++t) {
+      step.ProcessResetFunctionMessage({t == 0, t != 0});
+      step.ProcessSetFunctionMessage(sourceCall(t, 1000.0f));
+      if (!step.Tag().mV.isNull()) got.push_back(t);
+    }
+    EXPECT_EQ(got, c.inPulse) << "start " << c.start << " width " << c.width;
+  }
+}
+
+TEST_F(StepFixture, OutsideThePulseOrSwitchedOffTheReadOutShowsRest) {
+  StepPart step("Step_1", circuit);
+  auto& f = step.TStepFrame1;
+  step.ProcessSetFunctionMessage(sourceCall(3, 6366198.0f));
+  EXPECT_EQ(f.neVOut.text(), "63.662");
+
+  step.ProcessSetFunctionMessage(sourceCall(9, 6366198.0f));
+  EXPECT_TRUE(step.Tag().mV.isNull());
+  EXPECT_EQ(f.nlOutput.value(), -60.0);
+
+  step.setOn(false);
+  EXPECT_FALSE(f.FOn);
+  step.ProcessSetFunctionMessage(sourceCall(3, 6366198.0f));
+  EXPECT_TRUE(step.Tag().mV.isNull());
+  EXPECT_EQ(f.nlOutput.value(), -60.0);
+  EXPECT_EQ(f.neVOut.text(), "63.662");  // the last in-pulse value stays shown
+
+  step.setOn(true);
+  step.ProcessSetFunctionMessage(sourceCall(3, 1000.0f));
+  EXPECT_NEAR(step.Tag().mV.toDouble(), 0.01, 1e-12);
+}
+
+TEST_F(StepFixture, WiredAsASinkComplainsAndKeepsItsRecord) {
+  StepPart step("Step_1", circuit);
+  step.ProcessSetFunctionMessage(sourceCall(2, 6366198.0f));
+  const TTagRec before = step.Tag();
+
+  TSetMessage sink = sourceCall(3, 0.0f);
+  sink.Command = false;
+  sink.mvSourceIn = 5.0;
+  step.ProcessSetFunctionMessage(sink);
+  step.ProcessSetFunctionMessage(sink);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Receive command in Step error.", "Receive command in Step error."}));
+  EXPECT_EQ(step.Tag().mV, before.mV);
+}
+
+TEST_F(StepFixture, PublishesItsWindowRecordUntilTheFirstMessage) {
+  StepPart step("Step_1", circuit);
+  const TTagRec* windowRecord = &step.Tag();
+  EXPECT_TRUE(step.Tag().mV.isEmpty());
+  step.ProcessResetFunctionMessage({true, true});
+  EXPECT_EQ(&step.Tag(), &step.TStepFrame1.TagRec);
+  EXPECT_NE(&step.Tag(), windowRecord);
+  EXPECT_EQ(step.TStepFrame1.ThisBodyPart, "Step_1");
+}
+
+TEST_F(StepFixture, ResetButtonRestoresTenPicoampsAndEnablesTheField) {
+  StepPart step("Step_1", circuit);
+  auto& f = step.TStepFrame1;
+  f.nsCurrent.setValue(0.0);  // the minimum of 1 is enforced
+  EXPECT_EQ(f.nsCurrent.value(), 1.0);
+  f.nsCurrent.setEnabled(false);
+  f.btnResetCurrentClick();
+  EXPECT_EQ(f.nsCurrent.value(), 10.0);
+  EXPECT_TRUE(f.nsCurrent.enabled());
+}
