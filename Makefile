@@ -34,3 +34,16 @@ format:
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)
+
+# The property file reader under libFuzzer with the address and undefined
+# behaviour sanitizers; not part of `make test`. FUZZ_RUNS bounds the run.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_RUNS ?= 1000000
+FUZZ_CXX ?= clang++
+.PHONY: fuzz
+fuzz:
+	@mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_CXX) -std=c++20 -O1 -g -Wall -Wextra -Wpedantic -fsanitize=fuzzer,address,undefined \
+	  -fno-sanitize-recover=undefined -Isrc fuzz/store_fuzz.cpp src/store/*.cpp -lz -o $(FUZZ_BUILD)/store_fuzz
+	$(FUZZ_BUILD)/store_fuzz -runs=$(FUZZ_RUNS) -dict=fuzz/store.dict -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ \
+	  $(FUZZ_BUILD)/corpus fuzz/seeds

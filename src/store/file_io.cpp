@@ -1,0 +1,115 @@
+#include "store/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace kinetra::store {
+namespace {
+
+[[noreturn]] void fail(int error, const std::string& path) { throw FileError(std::strerror(error), path); }
+
+// Closes on every path out, including exceptions.
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::atomic<unsigned> tempCounter{0};
+
+}  // namespace
+
+FileError::FileError(std::string systemText, std::string fileName)
+    : std::runtime_error(systemText + "\n[" + fileName + "]"),
+      systemText_(std::move(systemText)),
+      fileName_(std::move(fileName)) {}
+
+bool fileExists(const std::string& path) {
+  struct stat st{};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+std::string readWholeFile(const std::string& path, std::size_t limit) {
+  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (f.fd < 0) fail(errno, path);
+  struct stat st{};
+  if (::fstat(f.fd, &st) != 0) fail(errno, path);
+  if (S_ISDIR(st.st_mode)) fail(EISDIR, path);
+  if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > limit) fail(EFBIG, path);
+  std::string data;
+  if (S_ISREG(st.st_mode)) data.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[64 * 1024];
+  while (true) {
+    const ssize_t n = ::read(f.fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, path);
+    }
+    if (n == 0) break;
+    // Also bounds files that grow while read and devices without a size.
+    if (data.size() + static_cast<std::size_t>(n) > limit) fail(EFBIG, path);
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  return data;
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+  if (path.empty()) fail(ENOENT, path);
+  // Keep the mode of a file being replaced; a new one gets 0666 less the umask.
+  mode_t mode = 0666;
+  struct stat existing{};
+  const bool replacing = ::stat(path.c_str(), &existing) == 0;
+  if (replacing) {
+    if (S_ISDIR(existing.st_mode)) fail(EISDIR, path);
+    mode = existing.st_mode & 07777;
+  }
+
+  std::string temp;
+  Fd f;
+  for (int attempt = 0; attempt < 100 && f.fd < 0; ++attempt) {
+    temp = path + ".~" + std::to_string(::getpid()) + "." + std::to_string(tempCounter++);
+    f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (f.fd < 0 && errno != EEXIST) fail(errno, path);
+  }
+  if (f.fd < 0) fail(EEXIST, path);
+
+  const auto abandon = [&](int error) {
+    ::close(f.fd);
+    f.fd = -1;
+    ::unlink(temp.c_str());
+    fail(error, path);
+  };
+  if (replacing) (void)::fchmod(f.fd, mode);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(f.fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      abandon(errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(f.fd) != 0) abandon(errno);
+  const int fd = f.fd;
+  f.fd = -1;
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    fail(error, path);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    fail(error, path);
+  }
+}
+
+}  // namespace kinetra::store

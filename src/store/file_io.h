@@ -1,0 +1,37 @@
+#pragma once
+// Whole-file reads and atomic whole-file writes for the property files.
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kinetra::store {
+
+// A file the system refused to read or write. `what()` is the system's error
+// text, a line break and the file name in square brackets, the form in which
+// the program reports such failures to the user.
+class FileError : public std::runtime_error {
+public:
+  FileError(std::string systemText, std::string fileName);
+  const std::string& systemText() const { return systemText_; }
+  const std::string& fileName() const { return fileName_; }
+
+private:
+  std::string systemText_;
+  std::string fileName_;
+};
+
+// The largest file the store will read in one piece.
+inline constexpr std::size_t kMaxFileSize = 64u * 1024u * 1024u;
+
+bool fileExists(const std::string& path);
+
+// Throws FileError when the file cannot be read or is larger than `limit`.
+std::string readWholeFile(const std::string& path, std::size_t limit = kMaxFileSize);
+
+// Writes a temporary file beside `path`, flushes it to disk and renames it
+// over `path`, so a crash or a full disk never leaves a half-written file and
+// a refused write leaves the old file as it was. Throws FileError.
+void writeFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace kinetra::store

@@ -1,0 +1,91 @@
+#pragma once
+// The in-memory INI document behind the property file: ordered sections of
+// ordered entries, names compared without regard to case, written as CR LF
+// lines with an empty line after each section.
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "store/text_codec.h"
+
+namespace kinetra::store {
+
+class TMemIniFileEx {
+public:
+  explicit TMemIniFileEx(std::string fileName = {}, TextEncoding encoding = TextEncoding::Ansi);
+  TMemIniFileEx(const TMemIniFileEx&) = delete;
+  TMemIniFileEx& operator=(const TMemIniFileEx&) = delete;
+
+  const std::string& FileName() const { return fileName_; }
+  // Changes only where the next write goes; the content stays.
+  void Rename(std::string fileName) { fileName_ = std::move(fileName); }
+
+  // When set, the file is the compressed container (Windows-1252 text in one
+  // zlib stream); otherwise plain text in Encoding().
+  bool UseCompress() const { return useCompress_; }
+  void SetUseCompress(bool on) { useCompress_ = on; }
+  TextEncoding Encoding() const { return encoding_; }
+  void SetEncoding(TextEncoding e) { encoding_ = e; }
+
+  // The INI text (UTF-8) and its reverse, which replaces the whole document.
+  std::string GetContentAsString() const;
+  void SetContentAsString(std::string_view text);
+  // The file's bytes as UpdateFile writes them.
+  std::string FileBytes() const;
+  // Writes the document to FileName() atomically; throws FileError.
+  void UpdateFile() const;
+
+  bool SectionExists(std::string_view section) const;
+  bool ValueExists(std::string_view section, std::string_view ident) const;
+  // The stored text after the first '=' of the key's line, or nullptr.
+  const std::string* FindValue(std::string_view section, std::string_view ident) const;
+  std::string ReadString(std::string_view section, std::string_view ident, std::string_view defaultValue) const;
+  // Replaces the value in place or appends the key (and the section). Values
+  // are kept as a later read of the file would see them: trimmed, and with
+  // line breaks turned into spaces, since a value is one line of the file and
+  // a break in it would turn the rest into keys or sections of their own.
+  void WriteString(std::string_view section, std::string_view ident, std::string_view value);
+  void EraseSection(std::string_view section);
+  void DeleteKey(std::string_view section, std::string_view ident);
+  // Removes the keys "Item<n>" with 0 <= n < count in one pass.
+  void DeleteListItems(std::string_view section, long long count);
+
+  std::vector<std::string> ReadSections() const;
+  // The keys of a section, in order (bare lines are not keys).
+  std::vector<std::string> ReadSection(std::string_view section) const;
+  // Entries of the section, bare lines included; 0 when missing.
+  std::size_t EntryCount(std::string_view section) const;
+  void Clear();
+
+private:
+  struct Entry {
+    std::string key;  // the whole line for a bare line
+    std::string value;
+    bool bare = false;
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+    std::unordered_map<std::string, std::size_t> keyIndex;  // folded key -> first entry
+    const Entry* find(std::string_view ident) const;
+    void reindex();
+  };
+
+  Section* findSection(std::string_view name) const;
+  Section& ensureSection(std::string_view name);
+
+  std::string fileName_;
+  TextEncoding encoding_;
+  bool useCompress_ = false;
+  std::vector<std::unique_ptr<Section>> sections_;
+  std::unordered_map<std::string, Section*> sectionIndex_;  // folded name -> section
+};
+
+// ASCII case folding, the comparison the component names need.
+std::string foldCase(std::string_view text);
+
+}  // namespace kinetra::store

@@ -1,0 +1,41 @@
+#include "ui/axon_frame.h"
+
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include "sim/axon.h"
+#include "ui/controls_widgets.h"
+
+namespace kinetra::ui {
+
+AxonFrameWidget::AxonFrameWidget(kinetra::AxonPart& part, QWidget* parent)
+    : PartFrameWidget(QStringLiteral("TAxonFrame1"), QColor(192, 220, 192), Qt::black, parent), part_(part) {
+  kinetra::TAxonFrame& f = part.TAxonFrame1;
+
+  QGroupBox* dims = dimensionsGroup(f, "neCM");
+
+  QGroupBox* io = group(QString(), QStringLiteral("In/Out"));
+  auto* ioColumn = new QVBoxLayout(io);
+  ioColumn->setContentsMargins(6, 4, 6, 6);
+  ioColumn->setSpacing(3);
+  ioColumn->addWidget(readOut(f.nlOutput, "nlOutput", io));
+  ioColumn->addWidget(readOut(f.nlMaxInput, "nlMaxInput", io));
+  ioColumn->addWidget(readOut(f.nlInput, "nlInput", io));
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(6, 4, 6, 6);
+  column->setSpacing(4);
+  column->addWidget(dims);
+  column->addWidget(io);
+  column->addStretch(1);
+}
+
+void AxonFrameWidget::setPartOn(bool on) { part_.setOn(on); }
+bool AxonFrameWidget::partOn() const { return part_.cbOn(); }
+
+PartFrameWidget* createAxonFrame(kinetra::Part& part) {
+  auto* axon = dynamic_cast<kinetra::AxonPart*>(&part);
+  return axon ? new AxonFrameWidget(*axon) : nullptr;
+}
+
+}  // namespace kinetra::ui

@@ -1,0 +1,43 @@
+#include "ui/dendrite_frame.h"
+
+#include <QGroupBox>
+#include <QVBoxLayout>
+
+#include "sim/dendrite.h"
+#include "ui/controls_widgets.h"
+
+namespace kinetra::ui {
+
+DendriteFrameWidget::DendriteFrameWidget(kinetra::DendritePart& part, QWidget* parent)
+    : PartFrameWidget(QStringLiteral("TDendriteFrame1"), QColor(0, 128, 128), Qt::white, parent), part_(part) {
+  kinetra::TDendriteFrame& f = part.TDendriteFrame1;
+
+  QGroupBox* dims = dimensionsGroup(f, "neCm");
+
+  QGroupBox* io = group(QString(), QStringLiteral("In/Out"));
+  auto* ioColumn = new QVBoxLayout(io);
+  ioColumn->setContentsMargins(6, 4, 6, 6);
+  ioColumn->setSpacing(3);
+  NumLabWidget* input = readOut(f.nlInput, "nlInput", io);
+  setHint(input, QStringLiteral("Iinput|Input current [picoA] from source"));
+  ioColumn->addWidget(input);
+  ioColumn->addWidget(readOut(f.nlMaxInput, "nlMaxInput", io));
+  ioColumn->addWidget(readOut(f.nlOutput, "nlOutput", io));
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(6, 4, 6, 6);
+  column->setSpacing(4);
+  column->addWidget(dims);
+  column->addWidget(io);
+  column->addStretch(1);
+}
+
+void DendriteFrameWidget::setPartOn(bool on) { part_.setOn(on); }
+bool DendriteFrameWidget::partOn() const { return part_.cbOn(); }
+
+PartFrameWidget* createDendriteFrame(kinetra::Part& part) {
+  auto* dendrite = dynamic_cast<kinetra::DendritePart*>(&part);
+  return dendrite ? new DendriteFrameWidget(*dendrite) : nullptr;
+}
+
+}  // namespace kinetra::ui

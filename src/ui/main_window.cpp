@@ -1,0 +1,783 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolTip>
+#include <algorithm>
+
+#include "sim/dispatcher.h"
+#include "ui/dialogs.h"
+#include "ui/grid_view.h"
+#include "ui/palette.h"
+#include "ui/startup.h"
+
+#if __has_include("sim/part_factory.h")
+#include "sim/part_factory.h"
+#define KINETRA_HAVE_PART_FACTORY 1
+#endif
+
+namespace kinetra::ui {
+
+namespace {
+
+const QColor kSilver(192, 192, 192);
+
+#ifndef KINETRA_HAVE_PART_FACTORY
+// Stands in for a part model while the models are not built in: it accepts
+// every message and publishes its own empty record.
+class InertPart : public kinetra::Part {
+public:
+  using Part::Part;
+  void ProcessResetFunctionMessage(const kinetra::TResetMessage&) override {}
+  void ProcessSetFunctionMessage(const kinetra::TSetMessage&) override {}
+};
+#endif
+
+void registerParts(kinetra::Circuit& circuit) {
+#ifdef KINETRA_HAVE_PART_FACTORY
+  kinetra::registerPartModels(circuit);
+#else
+  circuit.directory.registerAll([](const std::string& name) { return std::make_unique<InertPart>(name); });
+#endif
+}
+
+bool runningUnderDebugger() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("TracerPid:")) return line.mid(10).trimmed() != "0";
+  return false;
+}
+
+// The decimal digits of a name ("Synapse_12" -> 12); -1 when it has none.
+int numberInName(const QString& name) {
+  QString digits;
+  for (QChar c : name)
+    if (c.isDigit()) digits += c;
+  return digits.isEmpty() ? -1 : digits.toInt();
+}
+
+QString longHint(const QString& hint) {
+  const int bar = hint.indexOf('|');
+  return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+}  // namespace
+
+TfrmBodyPlan::TfrmBodyPlan(QWidget* parent)
+    : QMainWindow(parent), circuit_(std::make_unique<kinetra::Circuit>()) {
+  setObjectName("frmBodyPlan");
+  rules_ = std::make_unique<kinetra::ConnectionRules>(circuit_->Grid);
+  rules_->drawWires = [this] { DrawWires(); };
+  dispatcher_ = std::make_unique<kinetra::TickDispatcher>(*circuit_);
+  circuit_->events.showMessage = [this](const std::string& text) { showMessage(this, QString::fromStdString(text)); };
+  circuit_->events.drawWires = [this] { DrawWires(); };
+
+  // The window's sizes (status panels, icons, table columns) are made for an
+  // 8-point face.
+  QFont f = font();
+  f.setPointSize(8);
+  setFont(f);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, kSilver);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  auto* central = new QWidget(this);
+  central->setObjectName("pnlMain");
+  auto* layout = new QHBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  grid_ = new ConnectionGridView(circuit_->Grid, central);
+  field_ = new PlanField(central);
+  field_->setWireSource([this] { return wires(); });
+  palette_ = new RollOutPalette(central);
+  layout->addWidget(grid_);
+  layout->addWidget(field_, 1);
+  layout->addWidget(palette_);
+  setCentralWidget(central);
+
+  buildMenus();
+  buildStatusBar();
+  buildIcons();
+  connectGrid();
+
+  // Creation, in order.
+  circuit_->FCap = 100.0f;
+  QString caption = QStringLiteral("H a l v o r n  N e t  Kinetra Simulator  (") + "64" + " Bit)" + " + EurekaLog ";
+  if (runningUnderDebugger()) caption += QStringLiteral(" [Debugger]");
+  setWindowTitle(caption);
+  startHints(*menuItem("mnuHints"), *this);
+  RenumberGrid();
+  grid_->setCurrentTableRow(1);
+  palette_->expand();
+  field_->setColor(PlanField::kSkyBlue);
+  registerParts(*circuit_);
+  firstTime_ = true;
+
+  // Client area 1110 x 624 at design, centred on the desktop.
+  setMinimumSize(750, 617);
+  resize(1110, 624 + menuBar()->sizeHint().height());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    move(avail.center() - QPoint(width() / 2, height() / 2));
+  }
+  qApp->installEventFilter(this);
+}
+
+TfrmBodyPlan::~TfrmBodyPlan() {
+  qApp->removeEventFilter(this);
+  if (drag_.active) QApplication::restoreOverrideCursor();
+  // Windows that hold on to the circuit or call back into the host go
+  // before the circuit does.
+  for (auto& [name, window] : partWindows_) delete window.data();
+  partWindows_.clear();
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w->isWindow()) delete w;
+}
+
+void TfrmBodyPlan::Dispatcher(bool ResetX, bool ResetY) { dispatcher_->Dispatcher(ResetX, ResetY); }
+
+void TfrmBodyPlan::buildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("mnuMain");
+  auto add = [this](QMenu* menu, const char* name, const QString& caption, const QString& hint = {}) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!hint.isEmpty()) {
+      const int sep = hint.indexOf('|');
+      a->setToolTip(sep < 0 ? hint : hint.left(sep));
+      a->setStatusTip(longHint(hint));
+    }
+    return a;
+  };
+
+  QMenu* file = bar->addMenu("Body Plan");
+  file->setObjectName("File1");
+  file->menuAction()->setObjectName("File1");
+  // Loading, saving, clearing and deleting plans belong to the plan commands;
+  // until they are wired in, the items are shown but cannot be chosen.
+  for (QAction* a : {add(file, "mnuLoadPlan", "Load"), add(file, "mnuSavePlanAs", "SaveAs"),
+                     add(file, "mnuClearScreen", "Clear"), add(file, "DeletePlan", "Delete")})
+    a->setEnabled(false);
+
+  QMenu* setup = bar->addMenu("Setup");
+  setup->setObjectName("mnuNetSetup");
+  setup->menuAction()->setObjectName("mnuNetSetup");
+  setup->menuAction()->setStatusTip("Select a neuron, Specific Units, IPSP and hide grid");
+  setup->menuAction()->setToolTip("Setup");
+  QAction* stdp = add(setup, "STDP", "STDP");
+  stdp->setCheckable(true);
+  connect(stdp, &QAction::toggled, this, [this](bool on) { circuit_->STDP = on; });
+  QAction* neuron = add(setup, "mnuNeuronSelect", "Neuron Select", "Neuron|Select a specific neuron type");
+  connect(neuron, &QAction::triggered, this, [this] { showWindowBeside(links_.neuronSelect); });
+  QAction* ipsp = add(setup, "mnuIPSP", "IPSP", "IPSP|Sent the level of inhibition");
+  connect(ipsp, &QAction::triggered, this, [this] { showWindowBeside(links_.ipsp); });
+  QAction* showGrid = add(setup, "mnuGrid", "Show Grid", "Visible|Show or hide the connection grid on the left");
+  showGrid->setCheckable(true);
+  showGrid->setChecked(true);
+  connect(showGrid, &QAction::toggled, this, [this](bool on) { grid_->setVisible(on); });
+  QAction* dce = add(setup, "mnuDCE", "Drag/Change Enable");
+  connect(dce, &QAction::triggered, this, [this] { popupEnabled_ = true; });
+
+  buildHelpMenu(bar->addMenu("Help"), *this);
+
+  // The field's popup menu: the edit modes of the selection rectangle.
+  popDragChange_ = new QMenu(this);
+  popDragChange_->setObjectName("popDragChange");
+  QAction* see = add(popDragChange_, "mnuSee", "See Selected Parts");
+  popDragChange_->addSeparator()->setObjectName("N1");
+  QAction* popDrag = add(popDragChange_, "popDrag", "Drag Parts (Right Mouse)");
+  QAction* popChange = add(popDragChange_, "popChange", "Change Parts (Right Mouse)");
+  popDrag->setCheckable(true);
+  popChange->setCheckable(true);
+  popDragChange_->addSeparator()->setObjectName("N2");
+  QAction* disable = add(popDragChange_, "mnuDisableEnablethruSetup1", "Disable (Enable thru Setup)");
+  auto hideGroupSet = [this] {
+    if (links_.groupSet) links_.groupSet->hide();
+  };
+  connect(see, &QAction::triggered, this, [=, this] {
+    const bool change = popChange->isChecked();
+    popDrag->setChecked(false);
+    hideGroupSet();
+    if (change && links_.groupSet) links_.groupSet->show();
+    popChange->setChecked(false);
+  });
+  connect(popDrag, &QAction::triggered, this, [=, this] {
+    popDrag->setChecked(true);
+    popChange->setChecked(false);
+    setStatusText(kMessagePanel, " Now In Drag Mode");
+    hideGroupSet();
+  });
+  connect(popChange, &QAction::triggered, this, [=, this] {
+    popDrag->setChecked(false);
+    popChange->setChecked(true);
+    setStatusText(kMessagePanel, " Now in Change Mode");
+  });
+  connect(disable, &QAction::triggered, this, [this] { popupEnabled_ = false; });
+}
+
+void TfrmBodyPlan::buildStatusBar() {
+  QStatusBar* sb = statusBar();
+  sb->setObjectName("sbBodyPlan");
+  sb->setSizeGripEnabled(true);
+  const int widths[kStatusPanelCount] = {50, 40, 60, 200, 80, 200, 60, 50};
+  const char* texts[kStatusPanelCount] = {"VRest:", "", "BodyPlan:", "", "NeuronType:", "", "Message:", ""};
+  for (int i = 0; i < kStatusPanelCount; ++i) {
+    panels_[i] = new QLabel(QString::fromLatin1(texts[i]), sb);
+    panels_[i]->setObjectName(QStringLiteral("sbBodyPlanPanel%1").arg(i));
+    panels_[i]->setFrameShape(QFrame::Panel);
+    panels_[i]->setFrameShadow(QFrame::Sunken);
+    panels_[i]->setMinimumWidth(widths[i]);
+    if (i < kMessagePanel) panels_[i]->setFixedWidth(widths[i]);
+    sb->addWidget(panels_[i], i == kMessagePanel ? 1 : 0);
+  }
+}
+
+void TfrmBodyPlan::buildIcons() {
+  for (const std::string& n : kinetra::allPartNames()) {
+    const QString name = QString::fromStdString(n);
+    const PartFamily family = kinetra::familyOf(n);
+    auto* icon = new PartIcon(name, group(family));
+    icon->setMouseHandler(this);
+    icon->move(PartIcon::groupPlace(family));
+    icons_.push_back(icon);
+    iconByName_[name] = icon;
+    if (family == PartFamily::Scope) PositionScopeIcon(name);
+  }
+  for (PaletteGroup* g : palette_->groups()) {
+    // Group captions carry the count from the start.
+    if (g->family() != PartFamily::Scope) SetSmallestIconToFront(g);
+  }
+}
+
+void TfrmBodyPlan::connectGrid() {
+  connect(grid_, &ConnectionGridView::cellClicked, this, [this](int col, int row) {
+    if (col != kinetra::ConnectionTable::ColIsps) return;
+    circuit_->Grid.toggleIsps(row);
+    DrawWires();
+  });
+  connect(grid_, &ConnectionGridView::cellDoubleClicked, this, [this](int col, int row) {
+    if (col == kinetra::ConnectionTable::ColIsps) circuit_->Grid.toggleIsps(row);
+  });
+  connect(grid_, &ConnectionGridView::deleteRowRequested, this, [this](int row) {
+    circuit_->Grid.deleteRow(row);
+    DrawWires();
+    RenumberGrid();
+  });
+  connect(grid_, &ConnectionGridView::rowDropped, this, [this](int from, int to) {
+    circuit_->Grid.moveRow(from, to);
+    RenumberGrid();
+    grid_->viewport()->update();
+  });
+}
+
+// ---------------------------------------------------------------------------
+
+PaletteGroup* TfrmBodyPlan::group(PartFamily family) const { return palette_->group(family); }
+
+PaletteGroup* TfrmBodyPlan::groupForName(const QString& name) const {
+  for (PaletteGroup* g : palette_->groups())
+    if (acceptsOnGroup(*icon(name), *g)) return g;
+  return nullptr;
+}
+
+PartIcon* TfrmBodyPlan::icon(const QString& name) const {
+  auto it = iconByName_.find(name);
+  return it == iconByName_.end() ? nullptr : it->second;
+}
+
+bool TfrmBodyPlan::isOnField(const QWidget& icon) const { return icon.parentWidget() == field_; }
+
+QString TfrmBodyPlan::statusText(int panel) const {
+  return panel >= 0 && panel < kStatusPanelCount ? panels_[panel]->text() : QString();
+}
+
+void TfrmBodyPlan::setStatusText(int panel, const QString& text) {
+  if (panel >= 0 && panel < kStatusPanelCount) panels_[panel]->setText(text);
+}
+
+QAction* TfrmBodyPlan::menuItem(const QString& name) const {
+  for (QAction* a : findChildren<QAction*>())
+    if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+bool TfrmBodyPlan::hintsOn() const { return menuItem("mnuHints")->isChecked(); }
+
+void TfrmBodyPlan::mnuHintsClick() {
+  // Pop-up hints follow the mark (eventFilter); long hints always reach the
+  // message panel (event()).
+  switchHints(*menuItem("mnuHints"), *this);
+}
+
+// ---------------------------------------------------------------------------
+// Part windows
+
+QWidget* TfrmBodyPlan::existingPartWindow(const QString& partName) const {
+  auto it = partWindows_.find(partName);
+  return it == partWindows_.end() ? nullptr : it->second.data();
+}
+
+QWidget* TfrmBodyPlan::partWindow(const QString& partName) {
+  if (QWidget* w = existingPartWindow(partName)) return w;
+  if (!kinetra::isPartName(partName.toStdString()))
+    throw kinetra::ClassNotFound(kinetra::className(partName.toStdString()));
+  QWidget* w = partWindowFactory_ ? partWindowFactory_(partName) : nullptr;
+  if (!w)
+    w = createPlaceholderWindow("frm" + partName, QString::fromStdString(kinetra::partCaption(partName.toStdString())),
+                                this);
+  partWindows_[partName] = w;
+  return w;
+}
+
+void TfrmBodyPlan::prepareWindow(QWidget* window) {
+  // The window runs what it does on showing, but never appears: mapping and
+  // unmapping 160 windows at start would flash on a real screen.
+  if (!window || window->isVisible()) return;
+  QShowEvent show;
+  QCoreApplication::sendEvent(window, &show);
+  QHideEvent hide;
+  QCoreApplication::sendEvent(window, &hide);
+}
+
+void TfrmBodyPlan::showWindowBeside(QWidget* window) {
+  if (!window) return;
+  window->show();
+  bringToFront(window);
+}
+
+void TfrmBodyPlan::openPartWindowOnField(PartIcon& icon) {
+  QWidget* w = partWindow(icon.name());
+  if (w->isVisible()) w->hide();
+  if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();
+  const QSize size = w->frameGeometry().size();
+  // Field coordinates; the icon's own coordinates are taken as they are, also
+  // when it still sits in its palette group.
+  int left = icon.x();
+  int top = icon.y() + icon.height() + 5;
+  while (top + size.height() > field_->height()) top -= 35;
+  if (left + size.width() > field_->width())
+    while (left + size.width() + 5 > field_->width()) left -= 5;
+  const QPoint global = field_->mapToGlobal(QPoint(left, top));
+  if (w->isWindow()) w->move(global);
+  else w->move(w->parentWidget() ? w->parentWidget()->mapFromGlobal(global) : global);
+  w->show();
+  bringToFront(w);
+}
+
+// ---------------------------------------------------------------------------
+// Wires and stacking
+
+std::vector<Wire> TfrmBodyPlan::wires() const {
+  return computeWires(circuit_->Grid, [this](const QString& name) -> QWidget* { return icon(name); });
+}
+
+void TfrmBodyPlan::DrawWires() { field_->update(); }
+
+void TfrmBodyPlan::SetSmallestIconToFront(QWidget* container) {
+  if (!container) return;
+  std::vector<QWidget*> controls;
+  for (QObject* o : container->children())
+    if (auto* w = qobject_cast<PartIcon*>(o)) controls.push_back(w);
+  const int n = static_cast<int>(controls.size());
+  if (n == 0) return;
+  QWidget* front = controls.front();
+  int frontNumber = numberInName(front->objectName());
+  for (QWidget* c : controls) {
+    const int number = numberInName(c->objectName());
+    if (number < 0) break;  // the scope icons carry no number
+    if (number < frontNumber) {
+      front = c;
+      frontNumber = number;
+    }
+  }
+  front->raise();
+  const QString caption = container->objectName().mid(3) + " [" + QString::number(n) + "]";
+  if (auto* g = qobject_cast<QGroupBox*>(container)) g->setTitle(caption);
+  else if (container == field_) field_->setCaption(caption);
+}
+
+void TfrmBodyPlan::PositionScopeIcon(const QString& name) {
+  PartIcon* ic = icon(name);
+  PaletteGroup* scopes = group(PartFamily::Scope);
+  if (!ic || ic->family() != PartFamily::Scope) return;
+  int dx = 0;
+  int top = 0;
+  if (name == "Scope_Blue") dx = 2, top = 20;
+  else if (name == "Scope_Black") dx = 54, top = 20;
+  else if (name == "Scope_Red") dx = 2, top = 47;
+  else if (name == "Scope_Green") dx = 54, top = 47;
+  else return;
+  ic->setParent(scopes);
+  ic->setGeometry(scopes->x() + dx, top, 50, ic->height());
+  ic->show();
+}
+
+void TfrmBodyPlan::ReturnPartsToPalette() {
+  std::vector<PartIcon*> onField;
+  for (QObject* o : field_->children())
+    if (auto* ic = qobject_cast<PartIcon*>(o)) onField.push_back(ic);
+  for (auto it = onField.rbegin(); it != onField.rend(); ++it) {
+    PartIcon* ic = *it;
+    ic->setParent(group(ic->family()));
+    ic->setGeometry(5, 32, ic->width(), 21);
+    ic->show();
+    circuit_->Grid.RemoveEntry(ic->name().toStdString());
+  }
+  DrawWires();
+}
+
+// ---------------------------------------------------------------------------
+// PartWindowHost
+
+void TfrmBodyPlan::RemoveEntry(const QString& name) {
+  circuit_->Grid.RemoveEntry(name.toStdString());
+  DrawWires();
+}
+
+void TfrmBodyPlan::RenumberGrid() { circuit_->Grid.RenumberGrid(); }
+
+void TfrmBodyPlan::dockIcon(const QString& name) {
+  PartIcon* ic = icon(name);
+  if (!ic) return;
+  if (ic->family() == PartFamily::Scope) {
+    PositionScopeIcon(name);
+    return;
+  }
+  PaletteGroup* g = group(ic->family());
+  ic->setParent(g);
+  ic->move(15, ic->family() == PartFamily::Soma ? 30 : 40);
+  ic->show();
+  SetSmallestIconToFront(g);
+  DrawWires();
+}
+
+void TfrmBodyPlan::setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
+                                  std::optional<QColor> font) {
+  PartIcon* ic = icon(name);
+  if (!ic) return;
+  if (fill) ic->setFillColor(*fill);
+  if (gradientEnd) ic->setGradientEnd(*gradientEnd);
+  if (font) ic->setFontColor(*font);
+}
+
+// ---------------------------------------------------------------------------
+// Wiring and drops
+
+bool TfrmBodyPlan::ConnectByClick(PartIcon& icon, int X, int Y) {
+  const kinetra::ConnectResult r =
+      rules_->ConnectByClick(icon.name().toStdString(), icon.width(), icon.height(), X, Y);
+  grid_->setCurrentTableRow(rules_->currentRow);
+  const QString text = QString::fromStdString(r.text);
+  if (r.where == kinetra::MessageTarget::StatusBar) setStatusText(kMessagePanel, text);
+  else if (r.where == kinetra::MessageTarget::MessageBox) showMessage(this, text);
+  return r.result;
+}
+
+bool TfrmBodyPlan::acceptsOnGroup(const QWidget& control, const PaletteGroup& group) const {
+  const QString name = control.objectName();
+  const int bar = name.indexOf('_');
+  const QString family = (bar < 0 ? name : name.left(bar)).toUpper().trimmed();
+  return family == group.familyWord();
+}
+
+void TfrmBodyPlan::dropOnField(PartIcon& icon, const QPoint& fieldPos) {
+  QWidget* oldParent = icon.parentWidget();
+  int inOldParent = 0;
+  for (QObject* o : oldParent->children())
+    if (qobject_cast<PartIcon*>(o)) ++inOldParent;
+  if (inOldParent == 1) {
+    const QString plain = oldParent->objectName().mid(3);
+    if (auto* g = qobject_cast<QGroupBox*>(oldParent)) g->setTitle(plain);
+    else if (oldParent == field_) field_->setCaption(plain);
+  }
+  field_->setCaption(QString());
+
+  icon.setParent(field_);
+  int left = fieldPos.x();
+  int top = fieldPos.y();
+  const int w = icon.width();
+  const int h = icon.height();
+  while (left + w > field_->width() && left > 0) --left;
+  while (top < field_->y()) ++top;
+  while (left == 1) ++left;
+  while (top + h > field_->height() && top > 0) --top;
+  icon.move(left, top);
+  icon.setEnabled(true);
+  icon.show();
+  icon.raise();
+  SetSmallestIconToFront(oldParent);
+  prepareWindow(partWindow(icon.name()));
+  DrawWires();
+}
+
+void TfrmBodyPlan::dropOnPalette(PaletteGroup& group, PartIcon& icon) {
+  if (group.family() == PartFamily::Scope) {
+    icon.setParent(&group);
+    PositionScopeIcon(icon.name());
+    return;
+  }
+  icon.setParent(&group);
+  icon.move(15, 40);
+  icon.show();
+  SetSmallestIconToFront(&group);
+}
+
+// ---------------------------------------------------------------------------
+// Creation and first activation
+
+void TfrmBodyPlan::setParentage() {
+  const PartFamily groups[] = {PartFamily::Step, PartFamily::Dendrite, PartFamily::Soma, PartFamily::Axon,
+                               PartFamily::Scope};
+  for (PartIcon* ic : icons_) {
+    if (isOnField(*ic)) continue;
+    const QRect r = ic->geometry();
+    bool within = false;
+    for (PartFamily f : groups) {
+      const QRect g = group(f)->geometry();
+      // All four corners inside, borders included.
+      const bool inside = r.x() >= g.x() && r.x() + r.width() <= g.x() + g.width() && r.y() >= g.y() &&
+                          r.y() + r.height() <= g.y() + g.height();
+      if (inside) {
+        within = true;
+        break;
+      }
+    }
+    if (!within) {
+      const QPoint at = r.topLeft();
+      ic->setParent(field_);
+      ic->move(at);
+      ic->show();
+    }
+  }
+}
+
+void TfrmBodyPlan::firstActivation() {
+  if (!firstTime_) return;
+  firstTime_ = false;
+  setParentage();
+  field_->setColor(PlanField::kSkyBlue);
+  DrawWires();
+  for (PartIcon* ic : icons_)
+    if (isOnField(*ic)) prepareWindow(partWindow(ic->name()));
+  for (PartFamily f : {PartFamily::Axon, PartFamily::Dendrite, PartFamily::Soma, PartFamily::Step, PartFamily::Synapse})
+    SetSmallestIconToFront(group(f));
+  emit firstActivated();
+}
+
+bool TfrmBodyPlan::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::WindowActivate:
+      if (firstTime_) firstActivation();
+      break;
+    case QEvent::StatusTip: {
+      // Long hints go to the message panel; leaving a hinted control (an
+      // empty tip) keeps the last message readable.
+      const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+      if (!tip.isEmpty()) setStatusText(kMessagePanel, tip);
+      return true;
+    }
+    default: break;
+  }
+  return QMainWindow::event(event);
+}
+
+bool TfrmBodyPlan::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ToolTip && !hintsOn()) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this) return true;  // pop-up hints are off for this window
+  }
+  if (watched == field_ && event->type() == QEvent::MouseButtonPress) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (links_.groupSet) links_.groupSet->hide();
+    if (me->button() == Qt::RightButton) {
+      const bool modeOn = menuItem("popDrag")->isChecked() || menuItem("popChange")->isChecked();
+      if (!modeOn) DrawWires();
+    } else if (me->button() == Qt::LeftButton) {
+      menuItem("popDrag")->setChecked(false);
+      menuItem("popChange")->setChecked(false);
+    }
+  }
+  if (watched == field_ && event->type() == QEvent::ContextMenu && popupEnabled_) {
+    popDragChange_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmBodyPlan::closeEvent(QCloseEvent* event) {
+  palette_->expand();
+  event->accept();
+  emit closed();
+}
+
+void TfrmBodyPlan::keyReleaseEvent(QKeyEvent* event) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus == this) showMessage(this, "in ON KEYUP ");
+  QMainWindow::keyReleaseEvent(event);
+}
+
+void TfrmBodyPlan::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  DrawWires();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse on icons
+
+void TfrmBodyPlan::iconPressed(PartIcon& icon, QMouseEvent& event) {
+  if (event.modifiers() & Qt::ShiftModifier) return;
+  if (drag_.active) return;
+  partWindow(icon.name());
+  const QPoint at = event.position().toPoint();
+  const bool onField = isOnField(icon);
+  if (event.button() == Qt::LeftButton && !onField) {
+    armDrag(icon, event, QApplication::startDragDistance());
+    if (icon.family() == PartFamily::Scope && links_.showScopeScale) {
+      const QString n = icon.name();
+      links_.showScopeScale(n == "Scope_Blue" ? 1 : n == "Scope_Red" ? 2 : n == "Scope_Green" ? 3 : 4);
+    }
+  } else if (event.button() == Qt::RightButton) {
+    openPartWindowOnField(icon);
+  } else if (event.button() == Qt::LeftButton || event.button() == Qt::MiddleButton) {
+    if (ConnectByClick(icon, at.x(), at.y())) armDrag(icon, event, 0);
+  }
+}
+
+void TfrmBodyPlan::iconMoved(PartIcon& icon, QMouseEvent& event) {
+  if (drag_.armed && drag_.icon == &icon) {
+    if (!(event.buttons() & drag_.button)) {
+      endDrag(event.globalPosition().toPoint(), false);
+      return;
+    }
+    const QPoint global = event.globalPosition().toPoint();
+    if (!drag_.active) {
+      const int moved = (global - drag_.pressGlobal).manhattanLength();
+      if (moved == 0 || moved < drag_.threshold) return;
+      startDrag();
+    }
+    moveDrag(global);
+    return;
+  }
+  if (event.buttons() != Qt::NoButton) return;
+  if (!isOnField(icon)) return;  // icons on the palette leave the cursor alone
+  const int x = event.position().toPoint().x();
+  if (x > icon.width() - kinetra::ConnectionRules::kStripWidth || x < kinetra::ConnectionRules::kStripWidth)
+    icon.setCursor(Qt::UpArrowCursor);
+  else
+    icon.unsetCursor();
+}
+
+void TfrmBodyPlan::iconReleased(PartIcon& icon, QMouseEvent& event) {
+  if (!drag_.armed || drag_.icon != &icon || event.button() != drag_.button) return;
+  endDrag(event.globalPosition().toPoint(), drag_.active);
+}
+
+void TfrmBodyPlan::iconLeft(PartIcon& icon) {
+  if (!drag_.active) icon.unsetCursor();
+}
+
+void TfrmBodyPlan::armDrag(PartIcon& icon, const QMouseEvent& event, int threshold) {
+  drag_.icon = &icon;
+  drag_.button = event.button();
+  drag_.pressGlobal = event.globalPosition().toPoint();
+  drag_.threshold = threshold;
+  drag_.armed = true;
+  drag_.active = false;
+}
+
+void TfrmBodyPlan::startDrag() {
+  drag_.active = true;
+  // The drag image: a see-through copy of the icon whose top-left corner is
+  // where the icon will land.
+  QPixmap shot = drag_.icon->snapshot();
+  QPixmap faded(shot.size());
+  faded.fill(Qt::transparent);
+  {
+    QPainter p(&faded);
+    p.setOpacity(0.6);
+    p.drawPixmap(0, 0, shot);
+  }
+  drag_.image = new QLabel(this);
+  drag_.image->setObjectName("dragImage");
+  drag_.image->setPixmap(faded);
+  drag_.image->resize(faded.size());
+  drag_.image->setAttribute(Qt::WA_TransparentForMouseEvents);
+  drag_.image->show();
+  drag_.image->raise();
+  QApplication::setOverrideCursor(Qt::DragMoveCursor);
+}
+
+void TfrmBodyPlan::moveDrag(const QPoint& globalPos) {
+  if (drag_.image) drag_.image->move(mapFromGlobal(globalPos));
+  const DropSpot spot = dropSpotAt(globalPos);
+  QApplication::changeOverrideCursor(accepts(spot, *drag_.icon) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+}
+
+void TfrmBodyPlan::endDrag(const QPoint& globalPos, bool drop) {
+  QPointer<PartIcon> icon = drag_.icon;
+  const bool wasActive = drag_.active;
+  if (drag_.image) {
+    drag_.image->deleteLater();
+    drag_.image = nullptr;
+  }
+  if (wasActive) QApplication::restoreOverrideCursor();
+  drag_ = IconDrag{};
+  if (!drop || !wasActive || !icon) return;
+  const DropSpot spot = dropSpotAt(globalPos);
+  if (!accepts(spot, *icon)) return;
+  if (spot.kind == DropKind::Field) dropOnField(*icon, spot.pos);
+  else if (spot.kind == DropKind::Group) dropOnPalette(*spot.group, *icon);
+}
+
+TfrmBodyPlan::DropSpot TfrmBodyPlan::dropSpotAt(const QPoint& globalPos) const {
+  DropSpot spot;
+  if (palette_->isExpanded()) {
+    for (PaletteGroup* g : palette_->groups()) {
+      const QPoint p = g->mapFromGlobal(globalPos);
+      if (g->isVisible() && g->rect().contains(p)) {
+        spot.kind = DropKind::Group;
+        spot.group = g;
+        spot.pos = p;
+        return spot;
+      }
+    }
+  }
+  const QPoint fp = field_->mapFromGlobal(globalPos);
+  if (field_->rect().contains(fp)) {
+    spot.kind = DropKind::Field;
+    spot.pos = fp;
+    return spot;
+  }
+  const QPoint gp = grid_->mapFromGlobal(globalPos);
+  if (grid_->isVisible() && grid_->rect().contains(gp)) {
+    spot.kind = DropKind::Grid;
+    spot.pos = gp;
+  }
+  return spot;
+}
+
+bool TfrmBodyPlan::accepts(const DropSpot& spot, const PartIcon& icon) const {
+  switch (spot.kind) {
+    case DropKind::Field: return true;
+    case DropKind::Group: return acceptsOnGroup(icon, *spot.group);
+    case DropKind::Grid:  // the table takes only its own rows
+    case DropKind::None: break;
+  }
+  return false;
+}
+
+}  // namespace kinetra::ui

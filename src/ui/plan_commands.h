@@ -1,0 +1,89 @@
+#pragma once
+// The commands of the "Body Plan" menu: Load, SaveAs, Clear and Delete. The
+// program always works on one working file; a plan file is a copy of it.
+// Loading copies a plan over the working file and starts the program again on
+// it; saving writes the whole store under a new name, which the store then
+// keeps for the rest of the run.
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace kinetra::store {
+class TPropSaveFile;
+}
+
+namespace kinetra::ui {
+
+class TPropSaveMain;
+class TfrmBodyPlan;
+
+// Where the working file lives: "default.ini" in the program's folder, or in
+// `dataFolder` when the program's folder cannot be written (an installed
+// program). Both are absolute folders.
+QString workingFileIn(const QString& programFolder, const QString& dataFolder);
+// The same for the running program (the user's data folder being
+// QStandardPaths::AppDataLocation, created when needed).
+QString workingFilePath();
+// Sets the store up as the program's one store: the working file, compressed,
+// registered as the process-wide store, its messages shown in message boxes.
+// Loading is left to the caller (LoadAtStart once the main window is built).
+void configureWorkingStore(kinetra::store::TPropSaveFile& store, const QString& workingFile = workingFilePath());
+
+// True when a debugger is attached to this process.
+bool debuggerAttached();
+
+class PlanCommands {
+public:
+  // What the commands need of the main window.
+  struct Host {
+    QWidget* window = nullptr;  // parent of the dialogs; closed by Load
+    kinetra::store::TPropSaveFile* store = nullptr;
+    TPropSaveMain* mainSaver = nullptr;  // the main window's saver, stored before SaveAs
+    // Every icon on the field back to its palette group, its rows removed, wires redrawn.
+    std::function<void()> returnPartsToPalette;
+    // Smallest icon in front in the axon, dendrite, soma, step and synapse groups.
+    std::function<void()> restackPalettes;
+    std::function<void(int panel, const QString& text)> setStatusText;
+  };
+
+  // `workingFile` is the file Load copies over and Clear deletes. The dialogs
+  // open in the process's current folder at this moment.
+  PlanCommands(Host host, QString workingFile);
+  // The host filled from the main window.
+  static Host hostFor(TfrmBodyPlan& window, kinetra::store::TPropSaveFile& store, TPropSaveMain* mainSaver);
+
+  void Load();
+  void SaveAs();
+  void Clear();
+  void Delete();
+
+  const QString& workingFile() const { return workingFile_; }
+  const QString& initialFolder() const { return initialFolder_; }
+
+  // The pause before a plan is written (the program does not respond meanwhile).
+  int saveAsPauseMs = 1000;
+  // Starts the program's own executable again, detached, without a shell.
+  // Returns false when it could not be started. Tests replace it.
+  std::function<bool(const QString& executable)> startInstance;
+  // Whether to restart at all (under a debugger the user restarts by hand).
+  std::function<bool()> underDebugger = debuggerAttached;
+
+  // The status panel that shows the plan's name ("BodyPlan:" is panel 2).
+  static constexpr int kPlanPanel = 3;
+
+private:
+  void reportFailure(const QString& text);
+  Host host_;
+  QString workingFile_;
+  QString initialFolder_;
+};
+
+// The dialog filters and titles.
+inline constexpr const char* kPlanFilter = "BodyPlan files (*.pln);;Any file (*.*)";
+inline constexpr const char* kDeleteFilter = "Plan (*.pln)";
+inline constexpr const char* kSaveAsTitle = "S A V E   A  S   B O D Y   P L A N";
+inline constexpr const char* kDeleteTitle = "D E L E T E   B O D Y   P L A N  ";
+// Shown instead of restarting when the program cannot start itself again.
+inline constexpr const char* kRestartMessage = "The plan is loaded. Start the program again to use it.";
+
+}  // namespace kinetra::ui

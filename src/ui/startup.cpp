@@ -1,0 +1,135 @@
+#include "ui/startup.h"
+
+#include <QGuiApplication>
+
+#include "sim/part_names.h"
+#include "ui/ipsp_window.h"
+#include "ui/main_window.h"
+#include "ui/neuron_select.h"
+
+#if __has_include("ui/part_window.h")
+#include "ui/part_window.h"
+#define KINETRA_HAVE_PART_WINDOWS 1
+#endif
+#if __has_include("ui/oscilloscope.h")
+#include "ui/oscilloscope.h"
+#include "ui/scope_chart.h"
+#define KINETRA_HAVE_OSCILLOSCOPE 1
+#endif
+#if defined(KINETRA_HAVE_OSCILLOSCOPE) && __has_include("ui/scope_probe_window.h")
+#include "ui/scope_probe_window.h"
+#define KINETRA_HAVE_PROBE_WINDOWS 1
+#endif
+
+namespace kinetra::ui {
+
+QWidget* createPlaceholderWindow(const QString& objectName, const QString& caption, QWidget* parent) {
+  auto* w = new QWidget(parent, Qt::Window);
+  w->setObjectName(objectName);
+  w->setWindowTitle(caption);
+  w->resize(220, 160);
+  return w;
+}
+
+void bringToFront(QWidget* window) {
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
+  window->activateWindow();
+}
+
+ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
+  // 1: the main window; it registers the part classes while it is made.
+  main_ = std::make_unique<TfrmBodyPlan>();
+  TfrmBodyPlan& main = *main_;
+  created("TfrmBodyPlan", main_.get());
+
+  // 2: the oscilloscope, which owns the clock.
+#ifdef KINETRA_HAVE_OSCILLOSCOPE
+  auto* osc = new TfrmOscilloscope(main.circuit(), [&main](bool x, bool y) { main.Dispatcher(x, y); }, &main);
+  oscilloscope_ = osc;
+  created("TfrmOscilloscope", osc);
+  osc->FormCreate();
+  if (!options.startClock) osc->liveClock().stop();
+#else
+  oscilloscope_ = createPlaceholderWindow("frmOscilloscope", "Oscilloscope:  (64 Bit) + EurekaLog ", &main);
+  created("TfrmOscilloscope", oscilloscope_);
+#endif
+
+  // 3, 4: the IPSP level and the neuron type windows.
+  auto* ipsp = new TfrmIPSP(main.circuit(), &main);
+  ipsp_ = ipsp;
+  created("TfrmIPSP", ipsp);
+  // The neuron type window puts a type in force while it is made, so the
+  // constants and the probe scales are set before any probe window exists.
+  auto* neuronSelect = new TfrmNeuronSelect(
+      main.circuit(), &ipsp->model(), [&main](int panel, const QString& text) { main.setStatusText(panel, text); },
+      std::nullopt, &main);
+  neuronSelect_ = neuronSelect;
+  created("TfrmNeuronSelect", neuronSelect);
+
+  // Part windows come from the lookup, which also recreates a window that
+  // was destroyed.
+  main.setPartWindowFactory([this, &main](const QString& name) -> QWidget* {
+    const PartFamily family = familyOf(name.toStdString());
+    if (family == PartFamily::Scope) {
+#ifdef KINETRA_HAVE_PROBE_WINDOWS
+      if (auto* osc = qobject_cast<TfrmOscilloscope*>(oscilloscope_.data()))
+        return createScopeProbeWindow(name, main.circuit(), main, *osc, &main);
+#endif
+      return nullptr;  // the main window makes a bare window
+    }
+#ifdef KINETRA_HAVE_PART_WINDOWS
+    return createPartWindow(name, main.circuit(), main, &main);
+#else
+    return nullptr;
+#endif
+  });
+
+  // 5 to 169: probes and parts in their fixed order, the group set window
+  // after Axon_2.
+  const std::vector<std::string>& order = startupPartOrder();
+  for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+    if (i == kCloneAfterIndex) {
+      groupSet_ = createPlaceholderWindow("frmClone", "Group Set", &main);
+      created("TfrmClone", groupSet_);
+    }
+    const QString name = QString::fromStdString(order[i]);
+    created(QString::fromStdString(className(order[i])), main.partWindow(name));
+  }
+
+  TfrmBodyPlan::Links links;
+  links.oscilloscope = oscilloscope_;
+  links.ipsp = ipsp_;
+  links.neuronSelect = neuronSelect_;
+  links.groupSet = groupSet_;
+#ifdef KINETRA_HAVE_OSCILLOSCOPE
+  if (auto* osc = qobject_cast<TfrmOscilloscope*>(oscilloscope_.data()))
+    links.showScopeScale = [osc](int scale) { osc->Scope().SetScaleVisible(scale, true); };
+#endif
+  main.setLinks(std::move(links));
+
+  if (options.show) {
+    oscilloscope_->show();
+    main.show();
+    bringToFront(&main);
+  }
+}
+
+ApplicationWindows::~ApplicationWindows() {
+  // The clock stops with its window; the rest go before the main window that
+  // owns the circuit they refer to.
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    if (*it && it->data() != main_.get()) delete it->data();
+  main_.reset();
+}
+
+void ApplicationWindows::created(const QString& className, QWidget* window) {
+  classes_ << className;
+  windows_.emplace_back(window);
+}
+
+QWidget* ApplicationWindows::windowOfClass(const QString& className) const {
+  const int i = static_cast<int>(classes_.indexOf(className));
+  return i < 0 ? nullptr : windows_[i].data();
+}
+
+}  // namespace kinetra::ui

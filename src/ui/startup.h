@@ -1,0 +1,65 @@
+#pragma once
+// Start-up: the program's 169 windows, each created once, in a fixed order.
+// The main window comes first (every other window refers to it while it is
+// made), the oscilloscope before the scope probes (each probe sets up its
+// layer and scale on the chart), then the part windows with the group set
+// window among them.
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+namespace kinetra::ui {
+
+class TfrmBodyPlan;
+
+// A bare window with the right object name and caption, for windows whose
+// real class is not built in yet.
+QWidget* createPlaceholderWindow(const QString& objectName, const QString& caption, QWidget* parent);
+
+// Raises and activates a top-level window (the offscreen platform cannot
+// raise; activating is enough there).
+void bringToFront(QWidget* window);
+
+struct StartupOptions {
+  // Show the main window and the oscilloscope (the program does; tests may not).
+  bool show = true;
+  // Start the simulation clock at the end of the oscilloscope's creation.
+  bool startClock = true;
+};
+
+class ApplicationWindows {
+public:
+  static constexpr int kWindowCount = 169;
+
+  explicit ApplicationWindows(const StartupOptions& options = {});
+  ~ApplicationWindows();
+  ApplicationWindows(const ApplicationWindows&) = delete;
+  ApplicationWindows& operator=(const ApplicationWindows&) = delete;
+
+  TfrmBodyPlan& mainWindow() const { return *main_; }
+  QWidget* oscilloscope() const { return oscilloscope_; }
+  QWidget* ipsp() const { return ipsp_; }
+  QWidget* neuronSelect() const { return neuronSelect_; }
+  QWidget* groupSet() const { return groupSet_; }
+
+  // Window class names in creation order ("TfrmBodyPlan", "TfrmOscilloscope", ...).
+  const QStringList& creationOrder() const { return classes_; }
+  // The window created for a class name, or nullptr.
+  QWidget* windowOfClass(const QString& className) const;
+
+private:
+  void created(const QString& className, QWidget* window);
+
+  std::unique_ptr<TfrmBodyPlan> main_;
+  QPointer<QWidget> oscilloscope_;
+  QPointer<QWidget> ipsp_;
+  QPointer<QWidget> neuronSelect_;
+  QPointer<QWidget> groupSet_;
+  QStringList classes_;
+  std::vector<QPointer<QWidget>> windows_;
+};
+
+}  // namespace kinetra::ui

@@ -1,0 +1,472 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "store/prop_save_file.h"
+#include "store/zlib_stream.h"
+
+namespace kinetra::store {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void spit(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A store set up as the program's: "default.ini", compressed, in a program
+// folder of its own; messages are collected instead of shown.
+class StoreFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kinetra-store-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::unique_ptr<TPropSaveFile> makeStore(bool compress = true) {
+    auto store = std::make_unique<TPropSaveFile>();
+    store->SetExecutablePath((dir_ / "kinetra").string());
+    store->SetFileName("default.ini");
+    store->SetCompressFile(compress);
+    store->OnMessage = [this](const std::string& text) { messages_.push_back(text); };
+    return store;
+  }
+  fs::path working() const { return dir_ / "default.ini"; }
+  Strings filesInFolder() const {
+    Strings names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+  Strings messages_;
+};
+
+// ---- typed values, in memory ----
+
+TEST(PropSaveFileValues, TypedReadsOfStoredText) {
+  TPropSaveFile store;
+  store.SetContentAsString(
+      "[S]\nhex=0x1F\nword=True\ntwo=2\nzero=0\njunk=12a\nneg=-7\nfloat=2.5\nwide=70000\ndate=2023-03-15 12:00:00\n");
+  store.SetDisableAll(true);
+  EXPECT_EQ(store.ReadInteger("S", "hex", 0), 31);
+  EXPECT_EQ(store.ReadInteger("S", "junk", 42), 42);
+  EXPECT_EQ(store.ReadInteger("S", "missing", 42), 42);
+  EXPECT_EQ(store.ReadInteger("S", "neg", 0), -7);
+  EXPECT_FALSE(store.ReadBool("S", "word", false));
+  EXPECT_TRUE(store.ReadBool("S", "word", true));
+  EXPECT_TRUE(store.ReadBool("S", "two", false));
+  EXPECT_FALSE(store.ReadBool("S", "zero", true));
+  EXPECT_TRUE(store.ReadBool("S", "hex", false));
+  EXPECT_EQ(store.ReadWord("S", "neg", 1), 65529);  // as the 16-bit pattern
+  EXPECT_EQ(store.ReadWord("S", "wide", 1), 70000 - 65536);
+  EXPECT_DOUBLE_EQ(store.ReadFloat("S", "float", 0.0), 2.5);
+  EXPECT_DOUBLE_EQ(store.ReadFloat("S", "neg", 0.0), -7.0);
+  EXPECT_DOUBLE_EQ(store.ReadFloat("S", "word", 9.5), 9.5);
+  EXPECT_EQ(store.ReadDateTime("S", "date", {}), DateTime{45000.5});
+  EXPECT_EQ(store.ReadDateTime("S", "junk", DateTime{7.0}), DateTime{7.0});
+}
+
+TEST(PropSaveFileValues, WritesAsTheEncodingsDefine) {
+  TPropSaveFile store;
+  store.SetDisableAll(true);
+  store.WriteBool("S", "b", true);
+  store.WriteBool("S", "f", false);
+  store.WriteInteger("S", "i", -12);
+  store.WriteWord("S", "w", 65535);
+  store.WriteFloat("S", "x", 1.5e20);
+  store.WriteDateTime("S", "d", DateTime{45000.0});
+  store.WriteString("S", "s", "  v  ");
+  store.WriteVariant("S", "big", std::int64_t{0x100000005});  // cut to its low 32 bits
+  EXPECT_EQ(store.GetContentAsString(), "[S]\r\nb=1\r\nf=0\r\ni=-12\r\nw=65535\r\nx=1.5E20\r\nd=2023-03-15\r\ns=v\r\nbig=5\r\n\r\n");
+  EXPECT_EQ(store.ReadString("S", "b", ""), "1");
+  EXPECT_EQ(store.ReadString("S", "s", ""), "v");
+  EXPECT_EQ(store.ReadWord("S", "w", 0), 65535);
+  EXPECT_DOUBLE_EQ(store.ReadFloat("S", "x", 0), 1.5e20);
+  EXPECT_EQ(store.ReadDateTime("S", "d", {}), DateTime{45000.0});
+}
+
+TEST(PropSaveFileValues, TabEscapeThroughTheStore) {
+  TPropSaveFile store;
+  store.SetDisableAll(true);
+  store.WriteString("S", "t", "a\tb");
+  EXPECT_EQ(store.IniFile()->ReadString("S", "t", ""), "a_#9_b");
+  EXPECT_EQ(store.ReadString("S", "t", ""), "a\tb");
+  // A leading or trailing TAB survives a file round trip because it is escaped.
+  store.WriteString("S", "edge", "\tx\t");
+  TPropSaveFile reread;
+  reread.SetDisableAll(true);
+  reread.SetContentAsString(store.GetContentAsString());
+  EXPECT_EQ(reread.ReadString("S", "edge", ""), "\tx\t");
+  // Stored text and the default both go through the reverse replacement.
+  reread.SetContentAsString("[S]\nu=x_#9_y\n");
+  EXPECT_EQ(reread.ReadString("S", "u", ""), "x\ty");
+  EXPECT_EQ(reread.ReadString("S", "missing", "d_#9_e"), "d\te");
+}
+
+TEST(PropSaveFileValues, NullDeletesAndTheValueEventsSeeEveryValue) {
+  TPropSaveFile store;
+  store.SetDisableAll(true);
+  store.WriteInteger("S", "keep", 1);
+  store.WriteInteger("S", "gone", 2);
+  store.WriteVariant("S", "gone", Null{});
+  EXPECT_FALSE(store.ValueExists("S", "gone"));
+
+  store.OnWriteValue = [](const std::string&, const std::string& ident, Variant& v) {
+    if (ident == "secret") v = Null{};
+  };
+  store.WriteString("S", "secret", "x");
+  store.WriteString("S", "keep", "y");
+  EXPECT_FALSE(store.ValueExists("S", "secret"));
+  EXPECT_EQ(store.ReadString("S", "keep", ""), "y");
+
+  Strings seen;
+  store.OnReadValue = [&](const std::string& section, const std::string& ident, Variant& v) {
+    seen.push_back(section + "." + ident);
+    if (ident == "keep") v = std::int64_t{77};
+  };
+  EXPECT_EQ(store.ReadInteger("S", "keep", 0), 77);
+  EXPECT_EQ(store.ReadString("S", "keep", ""), "77");
+  EXPECT_EQ(store.ReadBool("S", "absent", true), true);
+  EXPECT_EQ(seen, (Strings{"S.keep", "S.keep", "S.absent"}));
+}
+
+TEST(PropSaveFileValues, StringListsAndStaleItems) {
+  TPropSaveFile store;
+  store.SetDisableAll(true);
+  store.WriteStrings("L", {"a", "b", "c"});
+  store.WriteStrings("L", {"z"});
+  // The shorter list leaves the old tail in the file; the count decides.
+  EXPECT_TRUE(store.ValueExists("L", "Item1"));
+  EXPECT_TRUE(store.ValueExists("L", "Item2"));
+  Strings list{"old"};
+  store.ReadStrings("L", list);
+  EXPECT_EQ(list, (Strings{"z"}));
+
+  store.EraseSection("L");
+  store.WriteStrings("L", {"z"});
+  EXPECT_EQ(store.IniFile()->ReadSection("L"), (Strings{"ItemsCount", "Item0"}));
+
+  // Without "ItemsCount" the target stays as it was; a missing item reads empty.
+  Strings untouched{"keep"};
+  store.SetContentAsString("[NoCount]\nItem0=x\n[Gap]\nItemsCount=3\nItem0=a\nItem2=c\nfiller=1\n");
+  store.ReadStrings("NoCount", untouched);
+  EXPECT_EQ(untouched, (Strings{"keep"}));
+  store.ReadStrings("Gap", list);
+  EXPECT_EQ(list, (Strings{"a", "", "c"}));
+
+  store.DeleteStrings("Gap");
+  EXPECT_EQ(store.IniFile()->ReadSection("Gap"), (Strings{"filler"}));
+}
+
+TEST(PropSaveFileValues, AHostileItemCountStaysBounded) {
+  TPropSaveFile store;
+  store.SetDisableAll(true);
+  store.SetContentAsString("[L]\nItemsCount=2000000000\nItem0=a\n[N]\nItemsCount=-5\nItem0=a\n");
+  Strings list;
+  store.ReadStrings("L", list);
+  EXPECT_LE(list.size(), 2u);
+  EXPECT_EQ(list.at(0), "a");
+  list = {"x"};
+  store.ReadStrings("N", list);
+  EXPECT_TRUE(list.empty());
+  store.DeleteStrings("L");
+  EXPECT_EQ(store.IniFile()->EntryCount("L"), 0u);
+}
+
+TEST(PropSaveFileValues, FontsScaleAndRoundHalfToEven) {
+  TPropSaveFile store;
+  store.SetDisableAll(true);
+  const FontData font{0, 0x00FF00, "Tahoma", -11, 5, 1 | 4};
+  store.WriteFont("F", font, 2.0);
+  EXPECT_EQ(store.GetContentAsString(),
+            "[F]\r\nFontCharset=0\r\nFontColor=65280\r\nFontName=Tahoma\r\nFontHeight=-6\r\nFontSize=2\r\nFontStyle=5\r\n\r\n");
+  FontData read;
+  store.ReadFont("F", read, 2.0);
+  EXPECT_EQ(read.Name, "Tahoma");
+  EXPECT_EQ(read.Color, 0x00FF00);
+  EXPECT_EQ(read.Charset, 0);
+  EXPECT_EQ(read.Height, -12);
+  EXPECT_EQ(read.Size, 0);  // the height is there, so the size is not read
+  EXPECT_EQ(read.Style, 5);
+
+  store.DeleteKey("F", "FontHeight");
+  store.ReadFont("F", read, 1.5);
+  EXPECT_EQ(read.Size, 3);
+  store.DeleteFont("F");
+  EXPECT_TRUE(store.IniFile()->ReadSection("F").empty());
+  FontData unchanged = font;
+  store.ReadFont("F", unchanged, 1.0);
+  EXPECT_EQ(unchanged, font);
+}
+
+// ---- files ----
+
+TEST_F(StoreFiles, ACompressedFileIsOneZlibStreamOfTheExactText) {
+  auto store = makeStore();
+  store->LoadFile();
+  EXPECT_EQ(store->GetFileName(), working().string());
+  store->WriteInteger("A", "x", 1);
+  store->WriteString("A", "name", "caf\u00E9 \u20AC");
+  ASSERT_TRUE(store->SaveFile());
+  const std::string bytes = slurp(working());
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x78);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x9C);
+  EXPECT_EQ(bytes, deflateStream("[A]\r\nx=1\r\nname=caf\xE9 \x80\r\n\r\n"));
+  EXPECT_EQ(inflateStream(bytes), "[A]\r\nx=1\r\nname=caf\xE9 \x80\r\n\r\n");
+
+  auto again = makeStore();
+  again->LoadFile();
+  EXPECT_EQ(again->ReadString("A", "name", ""), "caf\u00E9 \u20AC");
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(filesInFolder(), (Strings{"default.ini"}));  // no temporary left behind
+  again->SetDisableAll(true);
+  store->SetDisableAll(true);
+}
+
+TEST_F(StoreFiles, AnEmptyDocumentAndAMissingFile) {
+  {
+    auto store = makeStore();
+    store->LoadFile();  // no file yet: an empty document, no message
+    EXPECT_EQ(store->GetContentAsString(), "");
+  }  // the exit save writes the empty document
+  EXPECT_EQ(inflateStream(slurp(working())), std::string());
+  auto store = makeStore();
+  store->LoadFile();
+  EXPECT_TRUE(store->IniFile()->ReadSections().empty());
+  EXPECT_EQ(store->ReadInteger("A", "x", 5), 5);
+  EXPECT_TRUE(messages_.empty());
+  store->SetDisableAll(true);
+}
+
+TEST_F(StoreFiles, APlainIniOpenedWithCompressionOnStillLoads) {
+  spit(working(), "[frmBodyPlan_XY]\r\nLeft=20\r\n\r\n[Other]\r\nk=v\r\n");
+  auto store = makeStore();
+  store->SetDisableAll(true);
+  store->LoadFile();
+  EXPECT_EQ(messages_, (Strings{"Cannot open file \"" + working().string() + "\"."}));
+  EXPECT_EQ(store->ReadInteger("frmBodyPlan_XY", "Left", 0), 20);
+  EXPECT_EQ(store->ReadString("Other", "k", ""), "v");
+}
+
+TEST_F(StoreFiles, DamagedOrHostileFilesGiveAMessageAndDefaults) {
+  const std::string good = deflateStream("[A]\r\nx=1\r\n\r\n");
+  std::string flipped = good;
+  flipped[4] ^= 0x40;
+  // Level 1 builds the oversized stream quickly; any valid stream will do.
+  const std::string huge(kMaxInflatedSize + 1, 'x');
+  std::string bomb(compressBound(huge.size()), '\0');
+  uLongf bombSize = bomb.size();
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(bomb.data()), &bombSize, reinterpret_cast<const Bytef*>(huge.data()),
+                      huge.size(), Z_BEST_SPEED),
+            Z_OK);
+  bomb.resize(bombSize);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"truncated", good.substr(0, good.size() - 3)},
+      {"corrupted", flipped},
+      {"binary", std::string("\x00\xFF\x13\x37\r\n\x00[", 8)},
+      {"inflates beyond the cap", bomb},
+  };
+  for (const auto& c : cases) {
+    messages_.clear();
+    spit(working(), c.bytes);
+    auto store = makeStore();
+    store->SetDisableAll(true);
+    store->LoadFile();
+    EXPECT_EQ(messages_.size(), 1u) << c.what;
+    EXPECT_EQ(store->ReadInteger("A", "x", -1), -1) << c.what;
+  }
+}
+
+TEST_F(StoreFiles, AFileBeyondTheSizeCapIsNotRead) {
+  {
+    std::ofstream out(working(), std::ios::binary);
+  }
+  fs::resize_file(working(), kMaxFileSize + 1);  // sparse: costs no disk
+  auto store = makeStore(false);
+  store->SetDisableAll(true);
+  store->LoadFile();
+  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(store->GetContentAsString(), "");
+}
+
+TEST_F(StoreFiles, SaveFileWithANameRedirectsEveryLaterSave) {
+  const fs::path plan = dir_ / "plans" / "my.pln";
+  fs::create_directories(plan.parent_path());
+  {
+    auto store = makeStore();
+    store->LoadFile();
+    store->WriteInteger("A", "x", 1);
+    ASSERT_TRUE(store->SaveFile(plan.string()));
+    EXPECT_EQ(store->GetFileName(), plan.string());
+    EXPECT_EQ(store->FileName(), plan.string());
+    store->WriteInteger("A", "x", 2);
+  }  // the exit save
+  EXPECT_FALSE(fs::exists(working()));
+  EXPECT_EQ(inflateStream(slurp(plan)), "[A]\r\nx=2\r\n\r\n");
+
+  // A name without a folder is taken in the program's folder.
+  auto store = makeStore();
+  store->LoadFile(plan.string());
+  store->SaveFile("copy.pln");
+  EXPECT_EQ(store->GetFileName(), (dir_ / "copy.pln").string());
+  EXPECT_EQ(inflateStream(slurp(dir_ / "copy.pln")), "[A]\r\nx=2\r\n\r\n");
+  store->SetDisableAll(true);
+}
+
+TEST_F(StoreFiles, DisableAllWritesNothing) {
+  spit(working(), "original");
+  const auto before = fs::last_write_time(working());
+  {
+    auto store = makeStore();
+    store->LoadFile();
+    store->WriteInteger("A", "x", 1);
+    store->SetDisableAll(true);
+    EXPECT_TRUE(store->SaveFile());
+    EXPECT_TRUE(store->SaveFileSilent());
+  }
+  EXPECT_EQ(slurp(working()), "original");
+  EXPECT_EQ(fs::last_write_time(working()), before);
+}
+
+TEST_F(StoreFiles, LoadFileReplacesTheDocumentAndRenamingDoesNotReload) {
+  spit(dir_ / "one.pln", deflateStream("[One]\r\nk=1\r\n"));
+  spit(dir_ / "two.pln", deflateStream("[Two]\r\nk=2\r\n"));
+  auto store = makeStore();
+  store->SetDisableAll(true);
+  store->LoadFile((dir_ / "one.pln").string());
+  store->LoadFile((dir_ / "two.pln").string());
+  EXPECT_EQ(store->IniFile()->ReadSections(), (Strings{"Two"}));
+  store->SetFileName((dir_ / "one.pln").string());
+  EXPECT_EQ(store->GetFileName(), (dir_ / "one.pln").string());
+  EXPECT_EQ(store->IniFile()->ReadSections(), (Strings{"Two"}));
+  // An empty argument now reloads from the document's own name.
+  store->LoadFile();
+  EXPECT_EQ(store->IniFile()->ReadSections(), (Strings{"One"}));
+}
+
+TEST_F(StoreFiles, DefaultFileNameAndStartLoad) {
+  auto store = std::make_unique<TPropSaveFile>();
+  store->SetExecutablePath((dir_ / "kinetra.bin").string());
+  store->SetCompressFile(true);
+  store->SetDisableAll(true);
+  store->LoadAtStart();
+  EXPECT_EQ(store->GetFileName(), (dir_ / "kinetra.ini.compress").string());
+  store->SetCompressFile(false);
+  store->SetFileName("");
+  store->LoadFile("");  // the document's name still decides
+  EXPECT_EQ(store->GetFileName(), (dir_ / "kinetra.ini").string());
+
+  int calls = 0;
+  auto custom = makeStore();
+  custom->OnLoadContent = [&](TPropSaveFile& s) {
+    ++calls;
+    s.WriteString("Made", "by", "handler");
+  };
+  custom->OnSaveContent = [&](TPropSaveFile&) { ++calls; };
+  custom->LoadAtStart();
+  EXPECT_EQ(custom->ReadString("Made", "by", ""), "handler");
+  custom.reset();
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(fs::exists(working()));
+}
+
+TEST_F(StoreFiles, PlainFilesKeepTheEncodingTheyWereReadIn) {
+  spit(working(), "\xEF\xBB\xBF[A]\r\nk=\xC3\xA9\r\n");
+  auto store = makeStore(false);
+  store->LoadFile();
+  EXPECT_EQ(store->ReadString("A", "k", ""), "\u00E9");
+  store->WriteString("A", "k", "\u00E8");
+  store->SaveFile();
+  EXPECT_EQ(slurp(working()), "\xEF\xBB\xBF[A]\r\nk=\xC3\xA8\r\n\r\n");
+
+  spit(working(), "[A]\r\nk=\xE9\r\n");
+  store->LoadFile();
+  EXPECT_EQ(store->ReadString("A", "k", ""), "\u00E9");
+  store->SaveFile();
+  EXPECT_EQ(slurp(working()), "[A]\r\nk=\xE9\r\n\r\n");
+  store->SetDisableAll(true);
+}
+
+TEST_F(StoreFiles, ARefusedWriteReportsAndLeavesTheOldFile) {
+  auto store = makeStore();
+  store->LoadFile();
+  store->WriteString("A", "x", "1");
+  ASSERT_TRUE(store->SaveFile());
+  const std::string saved = slurp(working());
+
+  // A folder that does not exist: the system's text and the name in brackets.
+  const std::string nowhere = (dir_ / "missing" / "plan.pln").string();
+  try {
+    store->SaveFile(nowhere);
+    FAIL() << "the write was not refused";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "No such file or directory\n[" + nowhere + "]");
+    EXPECT_EQ(e.fileName(), nowhere);
+  }
+  // The failed "save as" does not move the store off its file.
+  EXPECT_EQ(store->GetFileName(), working().string());
+
+  // A write cut short (file size limit) leaves the old content and no temporary.
+  std::string big;
+  for (int i = 0; i < 5000; ++i) big += std::to_string(i * 7919 % 10007) + char('a' + i % 26);
+  store->WriteString("A", "big", big);
+  struct rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool refused = false;
+  try {
+    store->SaveFile();
+  } catch (const FileError& e) {
+    refused = true;
+    EXPECT_EQ(e.fileName(), working().string());
+    EXPECT_FALSE(e.systemText().empty());
+  }
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(slurp(working()), saved);
+  EXPECT_EQ(filesInFolder(), (Strings{"default.ini"}));
+
+  // The exit save reports instead of throwing.
+  store->SetFileName(nowhere);
+  store.reset();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("[" + nowhere + "]"), std::string::npos);
+}
+
+TEST_F(StoreFiles, GlobalFileRegistration) {
+  auto store = makeStore();
+  store->SetDisableAll(true);
+  store->SetUseAsGlobalFile(true);
+  EXPECT_EQ(TPropSaveFile::GlobalFile(), store.get());
+  store.reset();
+  EXPECT_EQ(TPropSaveFile::GlobalFile(), nullptr);
+}
+
+}  // namespace
+}  // namespace kinetra::store

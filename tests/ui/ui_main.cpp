@@ -1,0 +1,49 @@
+// Runs every registered GUI test class in one application on the offscreen
+// platform (unless a platform is chosen explicitly). No test may block on a
+// modal window: message boxes and file dialogs are answered by a hook that
+// records what would have been shown.
+#include <QApplication>
+#include <QTest>
+#include <cstdio>
+
+#include "ui/dialogs.h"
+#include "ui_test_registry.h"
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi);
+
+  // Any dialog a test did not expect is reported on stderr instead of waiting
+  // for a person.
+  kinetra::ui::setMessageHook([](const QString& text) {
+    std::fprintf(stderr, "unanswered message box: %s\n", qPrintable(text));
+  });
+  kinetra::ui::setFileHook([](const kinetra::ui::FileRequest& request) {
+    std::fprintf(stderr, "unanswered file dialog: %s\n", qPrintable(request.title));
+    return QString();
+  });
+
+  // ui_tests [ClassName [qtest arguments...]]
+  QString only;
+  QStringList qtestArgs{QString::fromLocal8Bit(argv[0])};
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (i == 1 && !arg.startsWith('-')) only = arg;
+    else qtestArgs << arg;
+  }
+
+  int failures = 0;
+  int ran = 0;
+  for (const auto& test : kinetra::ui::test::registeredTests()) {
+    if (!only.isEmpty() && only != QString::fromStdString(test.name)) continue;
+    auto object = test.create();
+    failures += QTest::qExec(object.get(), qtestArgs);
+    ++ran;
+  }
+  if (!only.isEmpty() && ran == 0) {
+    std::fprintf(stderr, "no registered test class named %s\n", qPrintable(only));
+    return 2;
+  }
+  return failures == 0 ? 0 : 1;
+}
