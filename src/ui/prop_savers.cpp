@@ -450,7 +450,11 @@ void TStdCtrlPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, c
           lb->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         }
     } else {
-      const int last = std::max<int>(lb->count(), file.ReadInteger(key, "ItemsCount", 0));
+      // A damaged file's count must not drive the loop: no section can hold
+      // more indexed keys than it has entries.
+      const int stored = std::clamp<int>(file.ReadInteger(key, "ItemsCount", 0), 0,
+                                         file.IniFile() ? static_cast<int>(file.IniFile()->EntryCount(key)) : 0);
+      const int last = std::max<int>(lb->count(), stored);
       for (int i = 0; i <= last; ++i) {
         file.DeleteKey(key, indexKey("Selected", i));
         file.DeleteKey(key, indexKey("Checked", i));
@@ -618,8 +622,11 @@ void TGridsPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, con
     if (file.ValueExists(key, k.name)) comp->setProperty(k.name, file.ReadInteger(key, k.name, current));
   }
   if (StoreRowColCount) {
-    if (!KeepColCount) grid->setColCount(file.ReadInteger(key, "ColCount", grid->colCount()));
-    grid->setRowCount(file.ReadInteger(key, "RowCount", grid->rowCount()));
+    // Bounded so a damaged count cannot make a grid of a billion rows.
+    constexpr int kMaxGridSize = 10000;
+    if (!KeepColCount)
+      grid->setColCount(std::clamp(file.ReadInteger(key, "ColCount", grid->colCount()), 0, kMaxGridSize));
+    grid->setRowCount(std::clamp(file.ReadInteger(key, "RowCount", grid->rowCount()), 0, kMaxGridSize));
   }
   if (StoreMetrix)
     for (int r = 0; r < grid->rowCount(); ++r)
