@@ -18,9 +18,13 @@
 #include <algorithm>
 
 #include "sim/dispatcher.h"
+#include "store/prop_save_file.h"
 #include "ui/dialogs.h"
 #include "ui/grid_view.h"
+#include "ui/group_set.h"
 #include "ui/palette.h"
+#include "ui/plan_commands.h"
+#include "ui/prop_savers.h"
 #include "ui/startup.h"
 
 #if __has_include("sim/part_factory.h")
@@ -76,9 +80,18 @@ QString longHint(const QString& hint) {
 
 }  // namespace
 
-TfrmBodyPlan::TfrmBodyPlan(QWidget* parent)
-    : QMainWindow(parent), circuit_(std::make_unique<kinetra::Circuit>()) {
+TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
+    : QMainWindow(parent),
+      circuit_(std::make_unique<kinetra::Circuit>()),
+      store_(std::make_unique<kinetra::store::TPropSaveFile>()) {
   setObjectName("frmBodyPlan");
+  // The one store is loaded as soon as the window exists, before any
+  // window's saved state is read from it.
+  const StartupOptions options = resolvedStartupOptions(startOptions);
+  workingFile_ = options.workingFile;
+  readOnly_ = options.readOnly;
+  configureWorkingStore(*store_, workingFile_);
+  store_->LoadAtStart();
   rules_ = std::make_unique<kinetra::ConnectionRules>(circuit_->Grid);
   rules_->drawWires = [this] { DrawWires(); };
   dispatcher_ = std::make_unique<kinetra::TickDispatcher>(*circuit_);
@@ -114,6 +127,25 @@ TfrmBodyPlan::TfrmBodyPlan(QWidget* parent)
   buildIcons();
   connectGrid();
 
+  // Client area 1110 x 624 at design, centred on the desktop; saved bounds
+  // replace these when the state is restored below.
+  setMinimumSize(750, 617);
+  resize(1110, 624 + menuBar()->sizeHint().height());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    move(avail.center() - QPoint(width() / 2, height() / 2));
+  }
+
+  // The saved state comes back before the window's own creation steps, so
+  // whatever those set wins over the stored value.
+  saver_ = new TPropSaveMain(this, store_.get(), *saverSpecFor(QStringLiteral("frmBodyPlan")));
+  saver_->restore();
+  planCommands_ = std::make_unique<PlanCommands>(PlanCommands::hostFor(*this, *store_, saver_), workingFile_);
+  connect(menuItem("mnuLoadPlan"), &QAction::triggered, this, [this] { planCommands_->Load(); });
+  connect(menuItem("mnuSavePlanAs"), &QAction::triggered, this, [this] { planCommands_->SaveAs(); });
+  connect(menuItem("mnuClearScreen"), &QAction::triggered, this, [this] { planCommands_->Clear(); });
+  connect(menuItem("DeletePlan"), &QAction::triggered, this, [this] { planCommands_->Delete(); });
+
   // Creation, in order.
   circuit_->FCap = 100.0f;
   QString caption = QStringLiteral("H a l v o r n  N e t  Kinetra Simulator  (") + "64" + " Bit)" + " + EurekaLog ";
@@ -126,18 +158,13 @@ TfrmBodyPlan::TfrmBodyPlan(QWidget* parent)
   field_->setColor(PlanField::kSkyBlue);
   registerParts(*circuit_);
   firstTime_ = true;
-
-  // Client area 1110 x 624 at design, centred on the desktop.
-  setMinimumSize(750, 617);
-  resize(1110, 624 + menuBar()->sizeHint().height());
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect avail = screen->availableGeometry();
-    move(avail.center() - QPoint(width() / 2, height() / 2));
-  }
   qApp->installEventFilter(this);
 }
 
 TfrmBodyPlan::~TfrmBodyPlan() {
+  // A window made without the start-up (tests) still goes through the exit
+  // save while its controls exist.
+  saveStateAtExit();
   qApp->removeEventFilter(this);
   if (drag_.active) QApplication::restoreOverrideCursor();
   // Windows that hold on to the circuit or call back into the host go
@@ -167,11 +194,11 @@ void TfrmBodyPlan::buildMenus() {
   QMenu* file = bar->addMenu("Body Plan");
   file->setObjectName("File1");
   file->menuAction()->setObjectName("File1");
-  // Loading, saving, clearing and deleting plans belong to the plan commands;
-  // until they are wired in, the items are shown but cannot be chosen.
-  for (QAction* a : {add(file, "mnuLoadPlan", "Load"), add(file, "mnuSavePlanAs", "SaveAs"),
-                     add(file, "mnuClearScreen", "Clear"), add(file, "DeletePlan", "Delete")})
-    a->setEnabled(false);
+  // The plan commands are connected once the store is restored.
+  add(file, "mnuLoadPlan", "Load");
+  add(file, "mnuSavePlanAs", "SaveAs");
+  add(file, "mnuClearScreen", "Clear");
+  add(file, "DeletePlan", "Delete");
 
   QMenu* setup = bar->addMenu("Setup");
   setup->setObjectName("mnuNetSetup");
@@ -340,7 +367,26 @@ QWidget* TfrmBodyPlan::partWindow(const QString& partName) {
     w = createPlaceholderWindow("frm" + partName, QString::fromStdString(kinetra::partCaption(partName.toStdString())),
                                 this);
   partWindows_[partName] = w;
+  // A window made again after it was destroyed comes back with its saved settings.
+  attachSaver(w);
   return w;
+}
+
+TPropSaveMain* TfrmBodyPlan::attachSaver(QWidget* window) {
+  if (!window) return nullptr;
+  if (auto* existing = window->findChild<TPropSaveMain*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+  const std::optional<SaverSpec> spec = saverSpecFor(window->objectName());
+  if (!spec) return nullptr;
+  auto* saver = new TPropSaveMain(window, store_.get(), *spec);
+  saver->restore();
+  return saver;
+}
+
+void TfrmBodyPlan::saveStateAtExit() {
+  if (exitSaved_ || !store_) return;
+  exitSaved_ = true;
+  if (readOnly_) store_->SetDisableAll(true);
+  TPropSaveMain::saveAllAndClose(*store_);
 }
 
 void TfrmBodyPlan::prepareWindow(QWidget* window) {
@@ -600,22 +646,88 @@ bool TfrmBodyPlan::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this) return true;  // pop-up hints are off for this window
   }
-  if (watched == field_ && event->type() == QEvent::MouseButtonPress) {
-    auto* me = static_cast<QMouseEvent*>(event);
-    if (links_.groupSet) links_.groupSet->hide();
-    if (me->button() == Qt::RightButton) {
-      const bool modeOn = menuItem("popDrag")->isChecked() || menuItem("popChange")->isChecked();
-      if (!modeOn) DrawWires();
-    } else if (me->button() == Qt::LeftButton) {
-      menuItem("popDrag")->setChecked(false);
-      menuItem("popChange")->setChecked(false);
+  if (watched == field_) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: fieldMousePressed(*static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseMove: fieldMouseMoved(*static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseButtonRelease: fieldMouseReleased(*static_cast<QMouseEvent*>(event)); break;
+      case QEvent::ContextMenu: {
+        // The mouse opens the popup when the right button comes up (see
+        // fieldMouseReleased), so a rectangle can be drawn with it held down.
+        auto* ce = static_cast<QContextMenuEvent*>(event);
+        if (ce->reason() != QContextMenuEvent::Mouse && popupEnabled_) popDragChange_->popup(ce->globalPos());
+        return true;
+      }
+      default: break;
     }
   }
-  if (watched == field_ && event->type() == QEvent::ContextMenu && popupEnabled_) {
-    popDragChange_->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
-    return true;
-  }
   return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Field selection: the rubber band and the hand-over to the group set
+
+bool TfrmBodyPlan::IconInsideRect(const QRect& control, const QPoint& ptStart, const QPoint& ptEnd) {
+  // Right and bottom are the edges just past the control, as bounds count them.
+  const int right = control.x() + control.width();
+  const int bottom = control.y() + control.height();
+  return ptStart.y() < control.y() && bottom < ptEnd.y() && ptStart.x() < control.x() && right < ptEnd.x();
+}
+
+void TfrmBodyPlan::fieldMousePressed(const QMouseEvent& event) {
+  if (auto* groupSet = qobject_cast<TfrmClone*>(links_.groupSet.data())) groupSet->Detach();
+  if (links_.groupSet) links_.groupSet->hide();
+  menuItem("mnuSee")->setText("See Selected Parts");
+  const bool modeOn = menuItem("popDrag")->isChecked() || menuItem("popChange")->isChecked();
+  if (event.button() == Qt::RightButton && !modeOn) DrawWires();
+  if (event.button() == Qt::LeftButton) {
+    menuItem("popDrag")->setChecked(false);
+    menuItem("popChange")->setChecked(false);
+    capturing_ = false;
+    field_->setSelectionRect(std::nullopt);
+  }
+  if (event.button() == Qt::RightButton && modeOn) {
+    ptStart_ = ptEnd_ = event.position().toPoint();
+    capturing_ = true;
+    field_->setSelectionRect(QRect(ptStart_, ptEnd_));
+  }
+}
+
+void TfrmBodyPlan::fieldMouseMoved(const QMouseEvent& event) {
+  if (!capturing_) return;
+  ptEnd_ = event.position().toPoint();
+  field_->setSelectionRect(QRect(QPoint(std::min(ptStart_.x(), ptEnd_.x()), std::min(ptStart_.y(), ptEnd_.y())),
+                                 QPoint(std::max(ptStart_.x(), ptEnd_.x()), std::max(ptStart_.y(), ptEnd_.y()))));
+}
+
+void TfrmBodyPlan::fieldMouseReleased(const QMouseEvent& event) {
+  // A band that was last seen left of or above the field stays open.
+  if (capturing_ && ptEnd_.x() >= 1 && ptEnd_.y() >= 0) {
+    ptEnd_ = event.position().toPoint();
+    if (ptEnd_.x() < ptStart_.x()) {
+      const int x = ptEnd_.x();
+      ptEnd_.setX(ptStart_.x());
+      ptStart_.setX(x);
+    }
+    if (ptEnd_.y() < ptStart_.y()) {
+      const int y = ptEnd_.y();
+      ptEnd_.setY(ptStart_.y());
+      ptStart_.setY(y);
+    }
+    auto* groupSet = qobject_cast<TfrmClone*>(links_.groupSet.data());
+    if (groupSet) groupSet->hidePanels();
+    // A copy: attaching puts grab squares on the field.
+    const QObjectList onField = field_->children();
+    for (QObject* o : onField) {
+      auto* control = qobject_cast<QWidget*>(o);
+      if (control && groupSet && IconInsideRect(control->geometry(), ptStart_, ptEnd_)) groupSet->Attach(control);
+    }
+    if (links_.groupSet) links_.groupSet->show();
+    capturing_ = false;
+    field_->setSelectionRect(std::nullopt);
+  }
+  if (event.button() == Qt::RightButton && popupEnabled_) popDragChange_->popup(event.globalPosition().toPoint());
 }
 
 void TfrmBodyPlan::closeEvent(QCloseEvent* event) {

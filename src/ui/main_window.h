@@ -17,6 +17,7 @@
 #include "ui/part_icon.h"
 #include "ui/part_window_host.h"
 #include "ui/plan_field.h"
+#include "ui/startup.h"
 
 class QAction;
 class QLabel;
@@ -25,12 +26,17 @@ class QMenu;
 namespace kinetra {
 class TickDispatcher;
 }
+namespace kinetra::store {
+class TPropSaveFile;
+}
 
 namespace kinetra::ui {
 
 class ConnectionGridView;
 class PaletteGroup;
+class PlanCommands;
 class RollOutPalette;
+class TPropSaveMain;
 
 class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouseHandler, public HelpHost {
   Q_OBJECT
@@ -38,8 +44,26 @@ public:
   static constexpr int kStatusPanelCount = 8;
   static constexpr int kMessagePanel = 7;
 
-  explicit TfrmBodyPlan(QWidget* parent = nullptr);
+  // The store reads `options.workingFile` (empty: the program's default
+  // working file) before the window's own state is restored from it.
+  explicit TfrmBodyPlan(const StartupOptions& options = {}, QWidget* parent = nullptr);
   ~TfrmBodyPlan() override;
+
+  // --- persistence ----------------------------------------------------------
+  // The program's one property store (PropSaveFile1) and this window's saver.
+  kinetra::store::TPropSaveFile& PropSaveFile1() { return *store_; }
+  TPropSaveMain* PropSaveMain1() const { return saver_; }
+  PlanCommands& planCommands() { return *planCommands_; }
+  // The working file the store was loaded from.
+  const QString& workingFile() const { return workingFile_; }
+  bool readOnly() const { return readOnly_; }
+  // Gives a window that keeps state its saver and restores it from the store
+  // (does nothing for windows that keep none). Before the window's own
+  // creation steps. Returns the saver, or nullptr.
+  TPropSaveMain* attachSaver(QWidget* window);
+  // Exit: every window saves, newest first, then the store writes its file;
+  // read-only starts write nothing. Runs once, before any window goes.
+  void saveStateAtExit();
 
   kinetra::Circuit& circuit() { return *circuit_; }
   kinetra::ConnectionRules& rules() { return *rules_; }
@@ -107,6 +131,14 @@ public:
   // The first-activation steps; runs once (also on the window's first activation).
   void firstActivation();
 
+  // --- field selection ----------------------------------------------------
+  // A rectangle is being drawn with the right button (drag or change mode).
+  bool FCapturing() const { return capturing_; }
+  QPoint ptStart() const { return ptStart_; }
+  QPoint ptEnd() const { return ptEnd_; }
+  // Strictly inside: a control touching the rectangle's edge is outside.
+  static bool IconInsideRect(const QRect& control, const QPoint& ptStart, const QPoint& ptEnd);
+
   // --- PartWindowHost -------------------------------------------------------
   void RemoveEntry(const QString& name) override;
   void RenumberGrid() override;
@@ -163,8 +195,18 @@ private:
   void moveDrag(const QPoint& globalPos);
   void endDrag(const QPoint& globalPos, bool drop);
   void showWindowBeside(QWidget* window);
+  // The rubber band on the field (mouse events on the field itself).
+  void fieldMousePressed(const QMouseEvent& event);
+  void fieldMouseMoved(const QMouseEvent& event);
+  void fieldMouseReleased(const QMouseEvent& event);
 
   std::unique_ptr<kinetra::Circuit> circuit_;
+  std::unique_ptr<kinetra::store::TPropSaveFile> store_;
+  QString workingFile_;
+  bool readOnly_ = false;
+  bool exitSaved_ = false;
+  TPropSaveMain* saver_ = nullptr;
+  std::unique_ptr<PlanCommands> planCommands_;
   std::unique_ptr<kinetra::ConnectionRules> rules_;
   std::unique_ptr<kinetra::TickDispatcher> dispatcher_;
   ConnectionGridView* grid_ = nullptr;
@@ -173,6 +215,9 @@ private:
   QLabel* panels_[kStatusPanelCount] = {};
   QMenu* popDragChange_ = nullptr;
   bool popupEnabled_ = true;
+  bool capturing_ = false;
+  QPoint ptStart_;
+  QPoint ptEnd_;
   std::vector<PartIcon*> icons_;
   std::map<QString, PartIcon*> iconByName_;
   std::map<QString, QPointer<QWidget>> partWindows_;

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -98,6 +99,9 @@ TfrmOscilloscope::TfrmOscilloscope(kinetra::Circuit& circuit, kinetra::Simulatio
   setWindowTitle(QStringLiteral("Oscilloscope"));
   setMinimumSize(300, 300);
   resize(862, 612);
+  // Centred on the desktop at design; saved bounds replace this when the
+  // window's state is restored.
+  if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
   setMouseTracking(true);
   buildControls();
 
@@ -186,6 +190,13 @@ void TfrmOscilloscope::buildControls() {
   cbResolution_->addItems({QStringLiteral("1.0"), QStringLiteral("0.75"), QStringLiteral("0.5"), QStringLiteral("0.25"),
                            QStringLiteral("0.125")});
   cbResolution_->setCurrentIndex(0);
+  // Editable, so the plan keeps its text; but typing can neither add an
+  // item nor choose anything other than one of the five (Enter on a matching
+  // text chooses that item).
+  cbResolution_->setEditable(true);
+  cbResolution_->setInsertPolicy(QComboBox::NoInsert);
+  cbResolution_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}([.,][0-9]{0,4})?")), cbResolution_));
   setHint(cbResolution_, QStringLiteral("tau|Horizontal Resolution"));
   // Only a user's choice changes the resolution: restoring the saved text
   // shows it without applying it (the create handler starts at "1.0").
@@ -275,7 +286,6 @@ void TfrmOscilloscope::FormCreate() {
   bool okRight = false;
   const int right = neright_->text().trimmed().toInt(&okRight);
   sliderRange_->setPositionRight(okRight ? right : 999);
-  if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
   clock_->FirstTime = true;
   clock_->Start();
 }

@@ -57,6 +57,17 @@ void PlanField::paintEvent(QPaintEvent*) {
     p.setPen(QPen(w.inhibitory ? Qt::red : Qt::black, 1));
     p.drawLine(w.line);
   }
+  if (selection_) {
+    p.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    p.setBrush(kSkyBlue);
+    p.drawRect(*selection_);
+  }
+}
+
+void PlanField::setSelectionRect(std::optional<QRect> rect) {
+  if (rect == selection_) return;
+  selection_ = rect;
+  update();
 }
 
 }  // namespace kinetra::ui

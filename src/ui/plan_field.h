@@ -6,6 +6,7 @@
 #include <QLine>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "sim/connection_table.h"
@@ -41,6 +42,10 @@ public:
   // The wires as last painted (what a user saw).
   const std::vector<Wire>& paintedWires() const { return painted_; }
   int paintCount() const { return paintCount_; }
+  // The selection rectangle being drawn with the right button, painted over
+  // the wires (solid pen, sky-blue fill); nullopt: none.
+  void setSelectionRect(std::optional<QRect> rect);
+  std::optional<QRect> selectionRect() const { return selection_; }
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -51,6 +56,7 @@ private:
   std::function<std::vector<Wire>()> wireSource_;
   std::vector<Wire> painted_;
   int paintCount_ = 0;
+  std::optional<QRect> selection_;
 };
 
 }  // namespace kinetra::ui

@@ -60,7 +60,9 @@ QObject* findComponent(QObject* root, const QString& name) {
     QObject* o = queue.front();
     queue.pop_front();
     auto* w = qobject_cast<QWidget*>(o);
-    if (w && w->isWindow()) continue;
+    // A pop-up menu is a window to Qt but belongs to its window's menus, whose
+    // items keep their check marks in the plan.
+    if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) continue;
     if (o->objectName().compare(name, Qt::CaseInsensitive) == 0) return o;
     if (isOwner(o)) continue;
     for (QObject* c : o->children()) queue.push_back(c);

@@ -3,9 +3,12 @@
 #include <QGuiApplication>
 
 #include "sim/part_names.h"
+#include "ui/group_set.h"
 #include "ui/ipsp_window.h"
 #include "ui/main_window.h"
 #include "ui/neuron_select.h"
+#include "ui/plan_commands.h"
+#include "ui/prop_savers.h"
 
 #if __has_include("ui/part_window.h")
 #include "ui/part_window.h"
@@ -31,6 +34,27 @@ QWidget* createPlaceholderWindow(const QString& objectName, const QString& capti
   return w;
 }
 
+namespace {
+struct DefaultWorkingFile {
+  QString path;
+  bool readOnly = false;
+};
+DefaultWorkingFile& defaultWorkingFile() {
+  static DefaultWorkingFile file;
+  return file;
+}
+}  // namespace
+
+void setDefaultWorkingFile(const QString& path, bool readOnly) { defaultWorkingFile() = {path, readOnly}; }
+
+StartupOptions resolvedStartupOptions(StartupOptions options) {
+  if (!options.workingFile.isEmpty()) return options;
+  const DefaultWorkingFile& d = defaultWorkingFile();
+  options.workingFile = d.path.isEmpty() ? workingFilePath() : d.path;
+  options.readOnly = options.readOnly || d.readOnly;
+  return options;
+}
+
 void bringToFront(QWidget* window) {
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
   window->activateWindow();
@@ -38,7 +62,8 @@ void bringToFront(QWidget* window) {
 
 ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
   // 1: the main window; it registers the part classes while it is made.
-  main_ = std::make_unique<TfrmBodyPlan>();
+  // Its store is loaded from the working file before any window restores.
+  main_ = std::make_unique<TfrmBodyPlan>(options);
   TfrmBodyPlan& main = *main_;
   created("TfrmBodyPlan", main_.get());
 
@@ -47,6 +72,7 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
   auto* osc = new TfrmOscilloscope(main.circuit(), [&main](bool x, bool y) { main.Dispatcher(x, y); }, &main);
   oscilloscope_ = osc;
   created("TfrmOscilloscope", osc);
+  main.attachSaver(osc);
   osc->FormCreate();
   if (!options.startClock) osc->liveClock().stop();
 #else
@@ -62,9 +88,13 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
   // constants and the probe scales are set before any probe window exists.
   auto* neuronSelect = new TfrmNeuronSelect(
       main.circuit(), &ipsp->model(), [&main](int panel, const QString& text) { main.setStatusText(panel, text); },
-      std::nullopt, &main);
+      readSelectedNodeIndexAbs(main.PropSaveFile1()), &main);
   neuronSelect_ = neuronSelect;
   created("TfrmNeuronSelect", neuronSelect);
+  if (TPropSaveMain* saver = main.attachSaver(neuronSelect))
+    saver->OnSaveProperties = [neuronSelect](kinetra::store::TPropSaveFile& file, const std::string&) {
+      writeSelectedNodeIndexAbs(file, neuronSelect->getSelectedNodeIndexAbs());
+    };
 
   // Part windows come from the lookup, which also recreates a window that
   // was destroyed.
@@ -89,7 +119,7 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
   const std::vector<std::string>& order = startupPartOrder();
   for (int i = 0; i < static_cast<int>(order.size()); ++i) {
     if (i == kCloneAfterIndex) {
-      groupSet_ = createPlaceholderWindow("frmClone", "Group Set", &main);
+      groupSet_ = new TfrmClone(main.circuit(), &main);
       created("TfrmClone", groupSet_);
     }
     const QString name = QString::fromStdString(order[i]);
@@ -115,6 +145,8 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
 }
 
 ApplicationWindows::~ApplicationWindows() {
+  // Every window stores its state while all of them still exist.
+  if (main_) main_->saveStateAtExit();
   // The clock stops with its window; the rest go before the main window that
   // owns the circuit they refer to.
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)

@@ -28,7 +28,21 @@ struct StartupOptions {
   bool show = true;
   // Start the simulation clock at the end of the oscilloscope's creation.
   bool startClock = true;
+  // The working file the windows restore from; empty: the program's default
+  // ("default.ini" beside the program, or in the user's data folder). The
+  // initializer lets StartupOptions{.show = false} leave it out without a warning.
+  QString workingFile = {};
+  // Restore only: nothing is written at exit (the headless runner).
+  bool readOnly = false;
 };
+
+// What a start that names no working file uses: workingFilePath(), written at
+// exit. A test program points it at a scratch file and makes such starts
+// read-only, so every test starts from a fresh state and nothing is written
+// beside the test binary.
+void setDefaultWorkingFile(const QString& path, bool readOnly);
+// The options with an empty working file replaced by that default.
+StartupOptions resolvedStartupOptions(StartupOptions options);
 
 class ApplicationWindows {
 public:

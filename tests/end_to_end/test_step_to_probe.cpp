@@ -3,6 +3,7 @@
 // two presses, and the clock runs one sweep. The blue trace must hold the
 // step's pulse at ticks 1 to 5 (solid) and the dotted resting line elsewhere.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <memory>
@@ -24,7 +25,7 @@ class TestStepToProbe : public QObject {
 private slots:
   void pulseOnTheBlueTrace() {
     DialogAnswers answers;
-    ApplicationWindows windows(StartupOptions{false, false});
+    ApplicationWindows windows(StartupOptions{.show = false, .startClock = false});
     TfrmBodyPlan& main = windows.mainWindow();
     main.show();
     main.activateWindow();
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   app.setAttribute(Qt::AA_Use96Dpi);
+  // A fresh start every time, and no working file written beside the binary.
+  QTemporaryDir scratch;
+  kinetra::ui::setDefaultWorkingFile(scratch.filePath(QStringLiteral("default.ini")), true);
   TestStepToProbe test;
   return QTest::qExec(&test, argc, argv);
 }

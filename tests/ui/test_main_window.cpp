@@ -90,7 +90,7 @@ private:
 
 void TestMainWindow::init() {
   answers_ = std::make_unique<DialogAnswers>();
-  windows_ = std::make_unique<ApplicationWindows>(StartupOptions{false, false});
+  windows_ = std::make_unique<ApplicationWindows>(StartupOptions{.show = false, .startClock = false});
 }
 
 void TestMainWindow::cleanup() {
@@ -530,8 +530,9 @@ void TestMainWindow::menusAndTheStripCursor() {
   main().menuItem("mnuHints")->trigger();
   QVERIFY(!main().hintsOn());
   QCOMPARE(main().statusText(7), QString(" Control HINTS from HELP Menu"));
-  // Items whose commands are not built yet cannot be chosen.
-  QVERIFY(!main().menuItem("mnuLoadPlan")->isEnabled());
+  // The plan commands can be chosen.
+  for (const char* name : {"mnuLoadPlan", "mnuSavePlanAs", "mnuClearScreen", "DeletePlan"})
+    QVERIFY2(main().menuItem(name)->isEnabled(), name);
 
   // The up-arrow over the wire strips of a field icon, not in its middle,
   // and never on the palette.
@@ -552,7 +553,7 @@ void TestMainWindow::screenshotOfASmallCircuit() {
   const QString path = qEnvironmentVariable("KINETRA_SCREENSHOT");
   if (path.isEmpty()) QSKIP("set KINETRA_SCREENSHOT to a file name to take the picture");
   windows_.reset();
-  windows_ = std::make_unique<ApplicationWindows>(StartupOptions{true, true});
+  windows_ = std::make_unique<ApplicationWindows>(StartupOptions{.show = true, .startClock = true});
   QVERIFY(QTest::qWaitForWindowExposed(&main()));
   QTRY_VERIFY(!main().FirstTime());
   windows_->oscilloscope()->move(main().geometry().right() - 420, main().geometry().top() + 60);

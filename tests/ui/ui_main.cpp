@@ -3,10 +3,12 @@
 // modal window: message boxes and file dialogs are answered by a hook that
 // records what would have been shown.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
 #include "ui/dialogs.h"
+#include "ui/startup.h"
 #include "ui_test_registry.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +25,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "unanswered file dialog: %s\n", qPrintable(request.title));
     return QString();
   });
+
+  // Windows started without a working file read one that does not exist and
+  // write nothing: every test starts fresh, and nothing lands beside the binary.
+  QTemporaryDir scratch;
+  kinetra::ui::setDefaultWorkingFile(scratch.filePath(QStringLiteral("default.ini")), true);
 
   // ui_tests [ClassName [qtest arguments...]]
   QString only;

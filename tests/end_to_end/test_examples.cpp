@@ -1,0 +1,330 @@
+// The example plans through the real kinetra-run process: each must show on
+// its probes what it was made to show, and the runner must leave every file
+// but its CSV alone.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr double kRest = -60.0;  // FVr of the regular spiking type the examples use
+
+struct Run {
+  int exitCode = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+Run runner(const QStringList& arguments, const QString& workingDir = {}) {
+  QProcess p;
+  if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
+  p.start(QStringLiteral(KINETRA_RUN_PATH), arguments);
+  Run r;
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    p.waitForFinished();
+    return r;
+  }
+  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = p.readAllStandardOutput();
+  r.err = p.readAllStandardError();
+  return r;
+}
+
+QString example(const char* name) {
+  return QStringLiteral(KINETRA_EXAMPLES_DIR "/") + QLatin1String(name) + QStringLiteral(".pln");
+}
+
+// The CSV a run printed, with columns by name.
+struct Trace {
+  QStringList header;
+  std::vector<QStringList> rows;
+
+  int col(const QString& name) const {
+    const int i = static_cast<int>(header.indexOf(name));
+    if (i < 0) qFatal("no column %s", qPrintable(name));
+    return i;
+  }
+  QString cell(size_t row, const QString& name) const { return rows[row][col(name)]; }
+  double num(size_t row, const QString& name) const { return cell(row, name).toDouble(); }
+  // The ordinary ticks of the first sweep: tick -> row.
+  std::map<int, size_t> firstSweep() const {
+    std::map<int, size_t> ticks;
+    const int step = col("step"), tick = col("tick"), resetX = col("resetX");
+    for (size_t r = 0; r < rows.size(); ++r) {
+      if (rows[r][resetX] == QLatin1String("1")) {
+        if (rows[r][step].toInt() > 1) break;  // the wrap ends the sweep
+        continue;
+      }
+      ticks.emplace(rows[r][tick].toInt(), r);
+    }
+    return ticks;
+  }
+  // Ticks of the first sweep at which a probe's trace rises through 0 mV.
+  std::vector<int> spikes(const QString& probe) const {
+    std::vector<int> at;
+    double before = kRest;
+    for (const auto& [tick, row] : firstSweep()) {
+      const double v = num(row, probe);
+      if (v > 0 && before <= 0) at.push_back(tick);
+      before = v;
+    }
+    return at;
+  }
+};
+
+Trace parse(const QByteArray& csv) {
+  Trace t;
+  const QList<QByteArray> lines = csv.split('\n');
+  for (const QByteArray& line : lines) {
+    if (line.isEmpty()) continue;
+    const QStringList cells = QString::fromUtf8(line).split(QLatin1Char(','));
+    if (t.header.isEmpty())
+      t.header = cells;
+    else
+      t.rows.push_back(cells);
+  }
+  return t;
+}
+
+Trace runExample(const char* name, int steps, const QString& watch = {}) {
+  QStringList args{QStringLiteral("--steps"), QString::number(steps)};
+  if (!watch.isEmpty()) args << QStringLiteral("--watch") << watch;
+  args << example(name);
+  const Run r = runner(args);
+  if (r.exitCode != 0) qFatal("kinetra-run %s exited with %d: %s", name, r.exitCode, r.err.constData());
+  return parse(r.out);
+}
+
+QStringList filesIn(const QString& dir) {
+  return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+QByteArray contents(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestExamples : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void help() {
+    const Run r = runner({QStringLiteral("--help")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith("Usage: kinetra-run [--steps N] [--watch NAME,NAME...] [--csv FILE] PLAN"));
+  }
+
+  void refusals_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no plan") << QStringList{} << "no plan file";
+    QTest::newRow("negative steps") << QStringList{"--steps", "-1", "PLAN"} << "--steps";
+    QTest::newRow("steps not a number") << QStringList{"--steps", "ten", "PLAN"} << "--steps";
+    QTest::newRow("steps without value") << QStringList{"PLAN", "--steps"} << "--steps";
+    QTest::newRow("unknown part") << QStringList{"--watch", "Soma_1,Soma_11", "PLAN"} << "Soma_11";
+    QTest::newRow("unknown option") << QStringList{"--fast", "PLAN"} << "--fast";
+    QTest::newRow("two plans") << QStringList{"PLAN", "PLAN"} << "only one plan";
+    QTest::newRow("missing plan") << QStringList{"DIR/none.pln"} << "no such file";
+    QTest::newRow("folder as plan") << QStringList{"DIR"} << "folder";
+    QTest::newRow("not a plan") << QStringList{"DIR/junk.pln"} << "not a plan file";
+    QTest::newRow("csv over the plan") << QStringList{"--csv", "DIR/copy.pln", "DIR/copy.pln"} << "overwrite";
+  }
+
+  // Exit 2, one line on the error stream, nothing on standard output, and no
+  // file touched.
+  void refusals() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile junk(dir.filePath("junk.pln"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("[frmBodyPlan]\nthis is not compressed\n");
+    junk.close();
+    QVERIFY(QFile::copy(example("rs_spike_train"), dir.filePath("copy.pln")));
+    const QByteArray plan = contents(dir.filePath("copy.pln"));
+    const QStringList before = filesIn(dir.path());
+    for (QString& a : arguments) {
+      a.replace(QLatin1String("PLAN"), example("rs_spike_train"));
+      a.replace(QLatin1String("DIR"), dir.path());
+    }
+    const Run r = runner(arguments, dir.path());
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QList<QByteArray> lines = r.err.trimmed().split('\n');
+    lines.removeIf([](const QByteArray& l) { return !l.startsWith("kinetra-run:"); });
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(says.toUtf8()), lines[0].constData());
+    QCOMPARE(filesIn(dir.path()), before);
+    QCOMPARE(contents(dir.filePath("copy.pln")), plan);
+  }
+
+  // A run reads its plan, writes only the CSV it was given, and leaves no
+  // working file in the current folder or beside the program.
+  void writesOnlyTheCsv() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString plan = dir.filePath("plan.pln");
+    QVERIFY(QFile::copy(example("charging_and_decay"), plan));
+    const QByteArray before = contents(plan);
+    const QString programDir = QFileInfo(QStringLiteral(KINETRA_RUN_PATH)).absolutePath();
+    const QStringList programDirBefore = filesIn(programDir);
+
+    const Run r = runner({"--steps", "20", "--csv", "trace.csv", "plan.pln"}, dir.path());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(filesIn(dir.path()), (QStringList{"plan.pln", "trace.csv"}));
+    QCOMPARE(contents(plan), before);
+    QCOMPARE(filesIn(programDir), programDirBefore);
+    const Trace t = parse(contents(dir.filePath("trace.csv")));
+    QCOMPARE(t.rows.size(), size_t(21));  // the first step also runs the restart
+  }
+
+  // One row per dispatcher call, with the clock's flags: the restart and tick
+  // 0 in the first step, the restart carrying tick 1000 at the wrap.
+  // The watched records: the step publishes null outside its pulse, the
+  // synapse its input resistance (20 um x 20 um: 6,366,198 kOhm).
+  void rowsFollowTheClock() {
+    const Trace t = runExample("charging_and_decay", 1002, "Step_1,Synapse_1");
+    QCOMPARE(t.header, (QStringList{"step", "tick", "resetX", "resetY", "Scope_Blue", "Scope_Red", "Step_1.mV",
+                                    "Step_1.Uout", "Step_1.Rin", "Synapse_1.mV", "Synapse_1.Uout", "Synapse_1.Rin"}));
+    QCOMPARE(t.rows.size(), size_t(1003));
+    auto call = [&](size_t r) { return t.rows[r].mid(0, 4).join(QLatin1Char(',')); };
+    QCOMPARE(call(0), QString("1,0,1,1"));
+    QCOMPARE(call(1), QString("1,0,0,1"));
+    QCOMPARE(call(2), QString("2,1,0,1"));
+    QCOMPARE(call(1000), QString("1000,999,0,1"));
+    QCOMPARE(call(1001), QString("1001,1000,1,0"));
+    QCOMPARE(call(1002), QString("1002,0,0,1"));
+    const auto sweep = t.firstSweep();
+    QCOMPARE(t.cell(sweep.at(50), "Step_1.mV"), QString("null"));
+    QVERIFY(t.cell(sweep.at(150), "Step_1.mV").toDouble() > 0);
+    QCOMPARE(t.cell(sweep.at(150), "Step_1.Uout"), QString());
+    QCOMPARE(t.cell(sweep.at(150), "Synapse_1.Rin"), QString("6366198"));
+  }
+
+  // The synapse (blue) charges while the step's pulse lasts (ticks 100 to
+  // 399) and discharges after it; the dendrite behind it (red) follows more
+  // slowly. Outside the pulse both rest at the resting potential.
+  void chargingAndDecay() {
+    const Trace t = runExample("charging_and_decay", 1000);
+    const auto s = t.firstSweep();
+    QCOMPARE(s.size(), size_t(1000));
+    for (int tick : {0, 50, 99}) {
+      QCOMPARE(t.num(s.at(tick), "Scope_Blue"), kRest);
+      QCOMPARE(t.num(s.at(tick), "Scope_Red"), kRest);
+    }
+    for (int tick = 100; tick < 399; ++tick) {
+      QVERIFY2(t.num(s.at(tick + 1), "Scope_Blue") >= t.num(s.at(tick), "Scope_Blue"),
+               qPrintable(QString::number(tick)));
+      QVERIFY(t.num(s.at(tick), "Scope_Red") < t.num(s.at(tick), "Scope_Blue"));
+    }
+    QVERIFY(t.num(s.at(399), "Scope_Blue") > kRest + 20);
+    for (int tick = 400; tick < 999; ++tick)
+      QVERIFY2(t.num(s.at(tick + 1), "Scope_Blue") <= t.num(s.at(tick), "Scope_Blue"),
+               qPrintable(QString::number(tick)));
+    QVERIFY(t.num(s.at(420), "Scope_Blue") < t.num(s.at(399), "Scope_Blue") - 20);
+    QCOMPARE(t.num(s.at(999), "Scope_Blue"), kRest);
+    QVERIFY(std::abs(t.num(s.at(999), "Scope_Red") - kRest) < 1e-3);
+  }
+
+  // A regular spiking soma: a train of spikes while the pulse lasts (100 to
+  // 799), none before it, spike intervals lengthening as it adapts, peaks
+  // never above the spike cut-off.
+  void rsSpikeTrain() {
+    const Trace t = runExample("rs_spike_train", 1000);
+    const std::vector<int> spikes = t.spikes("Scope_Red");
+    QVERIFY2(spikes.size() >= 10, qPrintable(QString::number(spikes.size())));
+    QVERIFY(spikes.front() > 100);
+    QVERIFY(spikes.back() < 820);
+    QVERIFY(spikes[1] - spikes[0] < spikes.back() - spikes[spikes.size() - 2]);
+    const auto s = t.firstSweep();
+    for (int tick = 0; tick < 100; ++tick) QCOMPARE(t.num(s.at(tick), "Scope_Red"), kRest);
+    for (const auto& [tick, row] : s) QVERIFY(t.num(row, "Scope_Red") <= 35.0 + 1e-6);
+  }
+
+  // The soma's spikes (black) run down the chain: Axon_1 (blue), Axon_2 (red)
+  // and Axon_3 (green) fire in turn, the k-th spike of each segment after
+  // the k-th of the part before it. A segment integrates what reaches it, so
+  // the delay per segment varies and a spike that comes too soon after the
+  // last one may be lost on the way, but most get through.
+  void axonChainPassesSpikes() {
+    const Trace t = runExample("axon_chain", 1000);
+    const std::vector<std::vector<int>> chain = {t.spikes("Scope_Black"), t.spikes("Scope_Blue"), t.spikes("Scope_Red"),
+                                                 t.spikes("Scope_Green")};
+    QVERIFY(chain[0].size() >= 10);
+    for (size_t n = 1; n < chain.size(); ++n) {
+      QVERIFY(chain[n].size() <= chain[n - 1].size());
+      for (size_t k = 0; k < chain[n].size(); ++k)
+        QVERIFY2(chain[n][k] > chain[n - 1][k], qPrintable(QStringLiteral("segment %1, spike %2").arg(n).arg(k)));
+    }
+    QVERIFY(chain[3].size() * 4 >= chain[0].size() * 3);
+    // The first spike crosses each segment within a few ticks.
+    for (size_t n = 1; n < chain.size(); ++n) QVERIFY(chain[n][0] - chain[n - 1][0] <= 10);
+  }
+
+  // The same weak drive makes the blue neuron fire now and then; the red one,
+  // with an inhibitory synapse on its dendrite, stays below threshold and
+  // below rest before the drive starts.
+  void inhibitionHoldsBelowThreshold() {
+    const Trace t = runExample("inhibition", 1000);
+    QVERIFY(t.spikes("Scope_Blue").size() >= 5);
+    QVERIFY(t.spikes("Scope_Red").empty());
+    const auto s = t.firstSweep();
+    double highest = -1000;
+    for (const auto& [tick, row] : s) highest = std::max(highest, t.num(row, "Scope_Red"));
+    QVERIFY2(highest < -55, qPrintable(QString::number(highest)));
+    QVERIFY(t.num(s.at(99), "Scope_Red") < kRest - 2);
+  }
+
+  // With STDP on, every spike lowers the synapse's weight: three sweeps into
+  // the run the synapse passes on less at the same tick, and the soma fires
+  // less often than in the first sweep.
+  void stdpLowersTheWeight() {
+    const Trace t = runExample("stdp_weight", 3002, "Synapse_1");
+    std::map<int, std::map<int, size_t>> sweeps;  // sweep -> tick -> row
+    int sweep = 0;
+    for (size_t r = 0; r < t.rows.size(); ++r) {
+      if (t.cell(r, "resetX") == QLatin1String("1")) {
+        ++sweep;
+        continue;
+      }
+      sweeps[sweep].emplace(t.cell(r, "tick").toInt(), r);
+    }
+    QVERIFY(sweeps[1].size() == 1000 && sweeps[3].size() == 1000);
+    const double early = t.num(sweeps[1].at(500), "Synapse_1.mV");
+    const double late = t.num(sweeps[3].at(500), "Synapse_1.mV");
+    QVERIFY2(late < early * 0.9, qPrintable(QStringLiteral("%1 -> %2").arg(early).arg(late)));
+    auto spikesIn = [&](const std::map<int, size_t>& ticks) {
+      int n = 0;
+      double before = kRest;
+      for (const auto& [tick, row] : ticks) {
+        const double v = t.num(row, "Scope_Red");
+        if (v > 0 && before <= 0) ++n;
+        before = v;
+      }
+      return n;
+    };
+    QVERIFY(spikesIn(sweeps[3]) < spikesIn(sweeps[1]));
+  }
+};
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  TestExamples test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_examples.moc"

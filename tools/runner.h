@@ -1,0 +1,96 @@
+#pragma once
+// The headless runner: the program's own windows, started on the offscreen
+// platform from a plan file that is only read, run for a number of clock steps
+// without the timer, with one CSV row per dispatcher call. It shares start-up
+// and restore with the program, so a plan runs here exactly as it runs there.
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/signal_value.h"
+
+namespace kinetra::ui {
+class ApplicationWindows;
+}
+
+namespace kinetra::runner {
+
+// Exit status for a plan that cannot be read or arguments that make no sense.
+constexpr int kExitUsage = 2;
+// Exit status when some clock steps raised an error (the run went on, as the
+// program's would, but the trace has holes).
+constexpr int kExitTickErrors = 1;
+
+struct Arguments {
+  int steps = 1000;
+  QStringList watch;  // part names whose records get columns
+  QString csvFile;    // empty: standard output
+  QString plan;
+  bool help = false;
+};
+
+struct ParseResult {
+  std::optional<Arguments> arguments;
+  QString error;  // one line, when arguments is empty
+};
+
+// The command line without the program name.
+ParseResult parseArguments(const QStringList& arguments);
+QString usageText();
+
+// Why the plan cannot be used ("no such file", ...); empty when it reads.
+// Reads the file once through the property store; writes nothing.
+QString planProblem(const QString& absolutePath);
+
+// A value as the trace prints it: "%.9g", "null", or "" for empty.
+std::string csvValue(const SignalValue& value);
+
+class TraceChart;
+
+// One run over a started program. Construct only with a QApplication alive.
+class Runner {
+ public:
+  // Starts the windows read-only from `absolutePlan` (already checked).
+  // Watched names must be part names.
+  Runner(const QString& absolutePlan, const QStringList& watch);
+  ~Runner();
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  ui::ApplicationWindows& windows() { return *windows_; }
+
+  // Column names: step,tick,resetX,resetY, the probes standing in the table
+  // (fixed when the run starts), then NAME.mV,NAME.Uout,NAME.Rin per watched part.
+  std::vector<std::string> columns();
+  // Runs `steps` clock steps, writing the header and one line per dispatcher
+  // call to `out` (nullptr: count only). Returns the number of calls made.
+  long run(int steps, std::FILE* out);
+
+  // Clock steps that raised an error, and the first error's text.
+  int failedSteps() const { return failedSteps_; }
+  const QString& firstError() const { return firstError_; }
+
+ private:
+  void recordCall(bool resetX, bool resetY);
+
+  std::unique_ptr<ui::ApplicationWindows> windows_;
+  std::unique_ptr<TraceChart> chart_;
+  QStringList watch_;
+  std::vector<std::string> probes_;  // probe part names with a column
+  std::FILE* out_ = nullptr;
+  int step_ = 0;
+  long calls_ = 0;
+  std::string line_;
+  int failedSteps_ = 0;
+  QString firstError_;
+};
+
+// The whole program: parse, check, run, write; returns the exit status.
+// Messages go to `err` as single lines.
+int runMain(const QStringList& arguments, std::FILE* err);
+
+}  // namespace kinetra::runner
