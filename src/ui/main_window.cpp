@@ -27,10 +27,7 @@
 #include "ui/prop_savers.h"
 #include "ui/startup.h"
 
-#if __has_include("sim/part_factory.h")
 #include "sim/part_factory.h"
-#define KINETRA_HAVE_PART_FACTORY 1
-#endif
 
 namespace kinetra::ui {
 
@@ -38,24 +35,7 @@ namespace {
 
 const QColor kSilver(192, 192, 192);
 
-#ifndef KINETRA_HAVE_PART_FACTORY
-// Stands in for a part model while the models are not built in: it accepts
-// every message and publishes its own empty record.
-class InertPart : public kinetra::Part {
-public:
-  using Part::Part;
-  void ProcessResetFunctionMessage(const kinetra::TResetMessage&) override {}
-  void ProcessSetFunctionMessage(const kinetra::TSetMessage&) override {}
-};
-#endif
-
-void registerParts(kinetra::Circuit& circuit) {
-#ifdef KINETRA_HAVE_PART_FACTORY
-  kinetra::registerPartModels(circuit);
-#else
-  circuit.directory.registerAll([](const std::string& name) { return std::make_unique<InertPart>(name); });
-#endif
-}
+void registerParts(kinetra::Circuit& circuit) { kinetra::registerPartModels(circuit); }
 
 bool runningUnderDebugger() {
   QFile status(QStringLiteral("/proc/self/status"));

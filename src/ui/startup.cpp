@@ -10,19 +10,10 @@
 #include "ui/plan_commands.h"
 #include "ui/prop_savers.h"
 
-#if __has_include("ui/part_window.h")
-#include "ui/part_window.h"
-#define KINETRA_HAVE_PART_WINDOWS 1
-#endif
-#if __has_include("ui/oscilloscope.h")
 #include "ui/oscilloscope.h"
+#include "ui/part_window.h"
 #include "ui/scope_chart.h"
-#define KINETRA_HAVE_OSCILLOSCOPE 1
-#endif
-#if defined(KINETRA_HAVE_OSCILLOSCOPE) && __has_include("ui/scope_probe_window.h")
 #include "ui/scope_probe_window.h"
-#define KINETRA_HAVE_PROBE_WINDOWS 1
-#endif
 
 namespace kinetra::ui {
 
@@ -68,17 +59,12 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
   created("TfrmBodyPlan", main_.get());
 
   // 2: the oscilloscope, which owns the clock.
-#ifdef KINETRA_HAVE_OSCILLOSCOPE
   auto* osc = new TfrmOscilloscope(main.circuit(), [&main](bool x, bool y) { main.Dispatcher(x, y); }, &main);
   oscilloscope_ = osc;
   created("TfrmOscilloscope", osc);
   main.attachSaver(osc);
   osc->FormCreate();
   if (!options.startClock) osc->liveClock().stop();
-#else
-  oscilloscope_ = createPlaceholderWindow("frmOscilloscope", "Oscilloscope:  (64 Bit) + EurekaLog ", &main);
-  created("TfrmOscilloscope", oscilloscope_);
-#endif
 
   // 3, 4: the IPSP level and the neuron type windows.
   auto* ipsp = new TfrmIPSP(main.circuit(), &main);
@@ -98,20 +84,10 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
 
   // Part windows come from the lookup, which also recreates a window that
   // was destroyed.
-  main.setPartWindowFactory([this, &main](const QString& name) -> QWidget* {
-    const PartFamily family = familyOf(name.toStdString());
-    if (family == PartFamily::Scope) {
-#ifdef KINETRA_HAVE_PROBE_WINDOWS
-      if (auto* osc = qobject_cast<TfrmOscilloscope*>(oscilloscope_.data()))
-        return createScopeProbeWindow(name, main.circuit(), main, *osc, &main);
-#endif
-      return nullptr;  // the main window makes a bare window
-    }
-#ifdef KINETRA_HAVE_PART_WINDOWS
+  main.setPartWindowFactory([osc, &main](const QString& name) -> QWidget* {
+    if (familyOf(name.toStdString()) == PartFamily::Scope)
+      return createScopeProbeWindow(name, main.circuit(), main, *osc, &main);
     return createPartWindow(name, main.circuit(), main, &main);
-#else
-    return nullptr;
-#endif
   });
 
   // 5 to 169: probes and parts in their fixed order, the group set window
@@ -131,10 +107,7 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
   links.ipsp = ipsp_;
   links.neuronSelect = neuronSelect_;
   links.groupSet = groupSet_;
-#ifdef KINETRA_HAVE_OSCILLOSCOPE
-  if (auto* osc = qobject_cast<TfrmOscilloscope*>(oscilloscope_.data()))
-    links.showScopeScale = [osc](int scale) { osc->Scope().SetScaleVisible(scale, true); };
-#endif
+  links.showScopeScale = [osc](int scale) { osc->Scope().SetScaleVisible(scale, true); };
   main.setLinks(std::move(links));
 
   if (options.show) {
