@@ -3,9 +3,9 @@
 // message calls. The clock asks for one tick per millisecond.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 
+#include "bench_util.h"
 #include "sim/circuit.h"
 #include "sim/dispatcher.h"
 #include "sim/part_names.h"
@@ -41,8 +41,6 @@ void fillTable(kinetra::Circuit& circuit) {
   }
 }
 
-double g_nsPerTick = 0.0;
-
 void BM_DispatchFullTable(benchmark::State& state) {
   kinetra::Circuit circuit;
   fillTable(circuit);
@@ -70,23 +68,8 @@ void BM_DispatchAfterEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchAfterEdit)->Unit(benchmark::kNanosecond);
 
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.run_name.function_name == "BM_DispatchFullTable")
-        g_nsPerTick = run.GetAdjustedCPUTime();  // ns; CPU time, so other load on the machine does not count
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  FigureReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  std::printf("FIGURE dispatch_ns_per_row_tick_minimal %.2f ns\n", g_nsPerTick / ConnectionTable::kMaxConnections);
-  return 0;
+  return kinetra::bench::runDispatchFigure(argc, argv, "BM_DispatchFullTable", "dispatch_ns_per_row_tick_minimal");
 }

@@ -8,57 +8,18 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
-#include <ctime>
-#include <fstream>
 #include <optional>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
-#include "sim/axon.h"
+#include "bench_util.h"
 #include "sim/circuit.h"
 #include "sim/neuron_types.h"
 #include "sim/part_factory.h"
-#include "sim/soma.h"
 #include "sim/step.h"
 #include "ui/oscilloscope.h"
 
-namespace {
-
-using kinetra::ConnectionTable;
-
-std::string n(const char* family, int i) { return std::string(family) + "_" + std::to_string(i); }
-
-// 119 rows, every part's inputs before its outputs, ending in the four probes.
-std::vector<std::pair<std::string, std::string>> chainRows() {
-  std::vector<std::pair<std::string, std::string>> rows;
-  for (int k = 1; k <= 25; ++k) rows.emplace_back(n("Step", k), n("Synapse", k));
-  for (int k = 26; k <= 45; ++k) rows.emplace_back(n("Step", k - 25), n("Synapse", k));
-  for (int k = 1; k <= 25; ++k) rows.emplace_back(n("Synapse", k), n("Dendrite", k));
-  for (int k = 1; k <= 25; ++k) rows.emplace_back(n("Dendrite", k), n("Soma", (k - 1) % 10 + 1));
-  for (int k = 1; k <= 10; ++k) rows.emplace_back(n("Soma", k), n("Axon", k));
-  for (int k = 1; k <= 10; ++k) rows.emplace_back(n("Axon", k), n("Axon", k + 10));
-  const char* probes[] = {"Scope_Blue", "Scope_Red", "Scope_Green", "Scope_Black"};
-  for (int k = 0; k < 4; ++k) rows.emplace_back(n("Axon", k + 11), probes[k]);
-  return rows;
-}
-
-double threadCpuSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-double rssMb() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  using kinetra::bench::residentMegabytes;
+  using kinetra::bench::threadCpuSeconds;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
 
@@ -67,25 +28,16 @@ int main(int argc, char** argv) {
   kinetra::NeuronSelect select{circuit};
   select.restoreSelection(std::nullopt);  // RS
   kinetra::registerPartModels(circuit);
-  int row = 1;
-  for (const auto& [source, sink] : chainRows()) {
-    circuit.Grid.setCell(ConnectionTable::ColSource, row, source);
-    circuit.Grid.setCell(ConnectionTable::ColSink, row, sink);
-    circuit.Grid.setCell(ConnectionTable::ColSourcePort, row, "0");
-    ++row;
-  }
+  kinetra::bench::fillChainTable(circuit.Grid);
   // Pulses that come and go within each sweep, strong enough to make the
   // somas and axons fire: the traces change all the time.
   for (int k = 1; k <= 25; ++k) {
-    auto& step = static_cast<kinetra::StepPart&>(circuit.directory.find(n("Step", k)));
+    auto& step = static_cast<kinetra::StepPart&>(circuit.directory.find(kinetra::bench::partName("Step", k)));
     step.TStepFrame1.nsStart.setValue(100 + 10 * k);
     step.TStepFrame1.nsWidth.setValue(500);
     step.TStepFrame1.nsCurrent.setValue(400);
   }
-  for (int k = 1; k <= 10; ++k)
-    static_cast<kinetra::SomaPart&>(circuit.directory.find(n("Soma", k))).TSomaFrame1.btnResetDimensionsClick();
-  for (int k = 1; k <= 25; ++k)
-    static_cast<kinetra::AxonPart&>(circuit.directory.find(n("Axon", k))).TAxonFrame1.btnResetDimensionsClick();
+  kinetra::bench::resetChainDimensions(circuit);
   for (int s = 1; s <= 4; ++s) circuit.chart->SetScaleVisible(s, true);
 
   osc.show();
@@ -95,12 +47,12 @@ int main(int argc, char** argv) {
   QElapsedTimer wall;
   wall.start();
   double rss2 = 0;
-  QTimer::singleShot(2000, [&] { rss2 = rssMb(); });
+  QTimer::singleShot(2000, [&] { rss2 = residentMegabytes(); });
   QTimer::singleShot(10000, &app, &QApplication::quit);
   app.exec();
   const double seconds = wall.nsecsElapsed() * 1e-9;
   const double cpu = threadCpuSeconds() - cpu0;
-  const double rss10 = rssMb();
+  const double rss10 = residentMegabytes();
   const auto ticks = osc.liveClock().stepsRun();
 
   std::printf("ticks %llu in %.2f s, %llu errors, %d chart repaints\n", static_cast<unsigned long long>(ticks), seconds,

@@ -9,11 +9,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
-#include <memory>
-#include <string>
-#include <utility>
 #include <vector>
 
+#include "bench_util.h"
 #include "runner.h"
 #include "sim/circuit.h"
 #include "ui/main_window.h"
@@ -22,24 +20,6 @@
 namespace {
 
 constexpr int kStepsPerIteration = 1000;
-
-std::string n(const char* family, int i) {
-  return std::string(family) + "_" + std::to_string(i);
-}
-
-// 119 rows, every part's inputs before its outputs, ending in the four probes.
-std::vector<std::pair<std::string, std::string>> fullTable() {
-  std::vector<std::pair<std::string, std::string>> rows;
-  for (int k = 1; k <= 25; ++k) rows.emplace_back(n("Step", k), n("Synapse", k));
-  for (int k = 26; k <= 45; ++k) rows.emplace_back(n("Step", k - 25), n("Synapse", k));
-  for (int k = 1; k <= 25; ++k) rows.emplace_back(n("Synapse", k), n("Dendrite", k));
-  for (int k = 1; k <= 25; ++k) rows.emplace_back(n("Dendrite", k), n("Soma", (k - 1) % 10 + 1));
-  for (int k = 1; k <= 10; ++k) rows.emplace_back(n("Soma", k), n("Axon", k));
-  for (int k = 1; k <= 10; ++k) rows.emplace_back(n("Axon", k), n("Axon", k + 10));
-  const char* probes[] = {"Scope_Blue", "Scope_Red", "Scope_Green", "Scope_Black"};
-  for (int k = 0; k < 4; ++k) rows.emplace_back(n("Axon", k + 11), probes[k]);
-  return rows;
-}
 
 QString examplePlan() {
   return QFileInfo(QStringLiteral(KINETRA_EXAMPLES_DIR "/rs_spike_train.pln")).absoluteFilePath();
@@ -69,7 +49,7 @@ void BM_RunnerFullTable(benchmark::State& state) {
     kinetra::ConnectionTable::Batch batch(grid);
     grid.clear();
     int row = 1;
-    for (const auto& [source, sink] : fullTable()) {
+    for (const auto& [source, sink] : kinetra::bench::chainRows()) {
       grid.setCell(kinetra::ConnectionTable::ColSource, row, source);
       grid.setCell(kinetra::ConnectionTable::ColSink, row, sink);
       ++row;
@@ -102,10 +82,8 @@ class FigureReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
   FigureReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  kinetra::bench::runBenchmarks(argc, argv, reporter);
   std::printf("FIGURE runner_calls_per_s_example %.0f calls/s\n", g_callsPerSExample);
   std::printf("FIGURE runner_calls_per_s_full_table %.0f calls/s\n", g_callsPerSFull);
   return 0;

@@ -15,19 +15,12 @@ AxonFrameWidget::AxonFrameWidget(kinetra::AxonPart& part, QWidget* parent)
   QGroupBox* dims = dimensionsGroup(f, "neCM");
 
   QGroupBox* io = group(QString(), QStringLiteral("In/Out"));
-  auto* ioColumn = new QVBoxLayout(io);
-  ioColumn->setContentsMargins(6, 4, 6, 6);
-  ioColumn->setSpacing(3);
+  QVBoxLayout* ioColumn = groupColumn(io);
   ioColumn->addWidget(readOut(f.nlOutput, "nlOutput", io));
   ioColumn->addWidget(readOut(f.nlMaxInput, "nlMaxInput", io));
   ioColumn->addWidget(readOut(f.nlInput, "nlInput", io));
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(6, 4, 6, 6);
-  column->setSpacing(4);
-  column->addWidget(dims);
-  column->addWidget(io);
-  column->addStretch(1);
+  stackParts({dims, io});
 }
 
 void AxonFrameWidget::setPartOn(bool on) { part_.setOn(on); }

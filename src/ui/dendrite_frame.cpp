@@ -15,21 +15,14 @@ DendriteFrameWidget::DendriteFrameWidget(kinetra::DendritePart& part, QWidget* p
   QGroupBox* dims = dimensionsGroup(f, "neCm");
 
   QGroupBox* io = group(QString(), QStringLiteral("In/Out"));
-  auto* ioColumn = new QVBoxLayout(io);
-  ioColumn->setContentsMargins(6, 4, 6, 6);
-  ioColumn->setSpacing(3);
+  QVBoxLayout* ioColumn = groupColumn(io);
   NumLabWidget* input = readOut(f.nlInput, "nlInput", io);
   setHint(input, QStringLiteral("Iinput|Input current [picoA] from source"));
   ioColumn->addWidget(input);
   ioColumn->addWidget(readOut(f.nlMaxInput, "nlMaxInput", io));
   ioColumn->addWidget(readOut(f.nlOutput, "nlOutput", io));
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(6, 4, 6, 6);
-  column->setSpacing(4);
-  column->addWidget(dims);
-  column->addWidget(io);
-  column->addStretch(1);
+  stackParts({dims, io});
 }
 
 void DendriteFrameWidget::setPartOn(bool on) { part_.setOn(on); }

@@ -186,6 +186,21 @@ QGroupBox* PartFrameWidget::dimensionsGroup(kinetra::CableCompartment& cable, co
   return g;
 }
 
+QVBoxLayout* PartFrameWidget::groupColumn(QGroupBox* group, int top) {
+  auto* column = new QVBoxLayout(group);
+  column->setContentsMargins(6, top, 6, 6);
+  column->setSpacing(3);
+  return column;
+}
+
+void PartFrameWidget::stackParts(std::initializer_list<QWidget*> parts) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(6, 4, 6, 6);
+  column->setSpacing(4);
+  for (QWidget* part : parts) column->addWidget(part);
+  column->addStretch(1);
+}
+
 // ---------------------------------------------------------------------------
 
 TPartWindow::TPartWindow(const QString& partName, PartFamily family, Part& part, Circuit& circuit,

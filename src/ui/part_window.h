@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <initializer_list>
 #include <vector>
 
 #include "sim/circuit.h"
@@ -18,6 +19,7 @@
 
 class QGroupBox;
 class QLabel;
+class QVBoxLayout;
 
 namespace kinetra {
 class NumSpin;
@@ -68,6 +70,11 @@ protected:
   // The "Dimensions" group every compartment shows; `capacitanceName` is the
   // capacitance display's component name (neCM, or neCm on the dendrite).
   QGroupBox* dimensionsGroup(kinetra::CableCompartment& cable, const char* capacitanceName);
+  // The column of read-outs inside a group such as "In/Out"; `top` is its top
+  // margin (less under a heading label of its own).
+  QVBoxLayout* groupColumn(QGroupBox* group, int top = 4);
+  // Lays the frame out as one column of `parts`, top down, spare room below.
+  void stackParts(std::initializer_list<QWidget*> parts);
   void addView(ControlView* view);
   // Views of state that is not a control model (radio buttons, frame colour).
   virtual void refreshExtra() {}

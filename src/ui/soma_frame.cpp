@@ -16,9 +16,7 @@ SomaFrameWidget::SomaFrameWidget(kinetra::SomaPart& part, QWidget* parent)
   QGroupBox* dims = dimensionsGroup(f, "neCM");
 
   QGroupBox* io = group(QString(), QString());
-  auto* ioColumn = new QVBoxLayout(io);
-  ioColumn->setContentsMargins(6, 2, 6, 6);
-  ioColumn->setSpacing(3);
+  QVBoxLayout* ioColumn = groupColumn(io, 2);
   QLabel* heading = label(QStringLiteral(" Soma I/O"), io);
   QFont bold = heading->font();
   bold.setBold(true);
@@ -34,12 +32,7 @@ SomaFrameWidget::SomaFrameWidget(kinetra::SomaPart& part, QWidget* parent)
   ioColumn->addWidget(maxInput);
   ioColumn->addWidget(output);
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(6, 4, 6, 6);
-  column->setSpacing(4);
-  column->addWidget(dims);
-  column->addWidget(io);
-  column->addStretch(1);
+  stackParts({dims, io});
 }
 
 void SomaFrameWidget::setPartOn(bool on) { part_.setOn(on); }

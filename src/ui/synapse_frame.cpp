@@ -46,9 +46,7 @@ SynapseFrameWidget::SynapseFrameWidget(kinetra::SynapsePart& part, QWidget* pare
   QGroupBox* dims = dimensionsGroup(f, "neCM");
 
   QGroupBox* io = group(QString(), QStringLiteral("In/Out"));
-  auto* ioColumn = new QVBoxLayout(io);
-  ioColumn->setContentsMargins(6, 4, 6, 6);
-  ioColumn->setSpacing(3);
+  QVBoxLayout* ioColumn = groupColumn(io);
   NumLabWidget* input = readOut(f.nlInput, "nlInput", io);
   setHint(input, QStringLiteral("Iinput|Input current [picoA] from source"));
   NumLabWidget* maxInput = readOut(f.nlMaxInput, "nlMaxInput", io);
@@ -58,9 +56,7 @@ SynapseFrameWidget::SynapseFrameWidget(kinetra::SynapsePart& part, QWidget* pare
   ioColumn->addWidget(readOut(f.nlOutput, "nlOutput", io));
 
   QGroupBox* stdp = group(QString(), QStringLiteral("STDP"));
-  auto* stdpColumn = new QVBoxLayout(stdp);
-  stdpColumn->setContentsMargins(6, 4, 6, 6);
-  stdpColumn->setSpacing(3);
+  QVBoxLayout* stdpColumn = groupColumn(stdp);
   stdpColumn->addWidget(readOut(f.nlWeight, "nlWeight", stdp));
   WeightSliderWidget* weight = slider(f.slideWeight, "slideWeight", stdp);
   weight->setBarColourSource([this] { return toQColor(part_.TSynapseFrame1.slideWeightBarColor); });
@@ -71,14 +67,7 @@ SynapseFrameWidget::SynapseFrameWidget(kinetra::SynapsePart& part, QWidget* pare
   });
   stdpColumn->addWidget(weight);
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(6, 4, 6, 6);
-  column->setSpacing(4);
-  column->addWidget(kind);
-  column->addWidget(dims);
-  column->addWidget(io);
-  column->addWidget(stdp);
-  column->addStretch(1);
+  stackParts({kind, dims, io, stdp});
 }
 
 void SynapseFrameWidget::attachWindow(TPartWindow& window) { window_ = &window; }

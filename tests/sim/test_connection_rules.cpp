@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "sim/connection_rules.h"
+#include "table_fixture.h"
 
 using namespace kinetra;
+using namespace kinetra::table_fixture;
 
 namespace {
 
-using Pair = std::pair<std::string, std::string>;
 using Col = ConnectionTable::Column;
 
 constexpr int W = 80;  // icon size: right strip X > 60, left strip X < 20
@@ -33,27 +34,6 @@ struct Fixture {
     return pressSink(rules, sink);
   }
 };
-
-void fill(ConnectionTable& t, const std::vector<Pair>& rows) {
-  int r = 1;
-  for (const auto& [source, sink] : rows) {
-    t.setCell(Col::ColSource, r, source);
-    t.setCell(Col::ColSink, r, sink);
-    t.setCell(Col::ColSourcePort, r, "0");
-    t.setCell(Col::ColSinkPort, r, "0");
-    ++r;
-  }
-}
-
-std::vector<Pair> connections(const ConnectionTable& t) {
-  std::vector<Pair> out;
-  for (int r = 1;; ++r) {
-    TConnect c = t.getConnection(r);
-    if (c.Source.empty() || c.Sink.empty()) break;
-    out.emplace_back(c.Source, c.Sink);
-  }
-  return out;
-}
 
 }  // namespace
 

@@ -6,36 +6,10 @@
 #include <vector>
 
 #include "sim/connection_table.h"
+#include "table_fixture.h"
 
 using namespace kinetra;
-
-namespace {
-
-using Pair = std::pair<std::string, std::string>;
-
-void fill(ConnectionTable& t, const std::vector<Pair>& rows) {
-  int r = 1;
-  for (const auto& [source, sink] : rows) {
-    t.setCell(ConnectionTable::ColSource, r, source);
-    t.setCell(ConnectionTable::ColSink, r, sink);
-    t.setCell(ConnectionTable::ColSourcePort, r, "0");
-    t.setCell(ConnectionTable::ColSinkPort, r, "0");
-    ++r;
-  }
-}
-
-// Source/Sink of the connection rows, up to the first gap.
-std::vector<Pair> connections(const ConnectionTable& t) {
-  std::vector<Pair> out;
-  for (int r = 1;; ++r) {
-    TConnect c = t.getConnection(r);
-    if (c.Source.empty() || c.Sink.empty()) break;
-    out.emplace_back(c.Source, c.Sink);
-  }
-  return out;
-}
-
-}  // namespace
+using namespace kinetra::table_fixture;
 
 TEST(ConnectionTable, HeadersAndBounds) {
   ConnectionTable t;
