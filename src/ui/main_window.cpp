@@ -355,9 +355,9 @@ QWidget* TfrmBodyPlan::partWindow(const QString& partName) {
 TPropSaveMain* TfrmBodyPlan::attachSaver(QWidget* window) {
   if (!window) return nullptr;
   if (auto* existing = window->findChild<TPropSaveMain*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
-  const std::optional<SaverSpec> spec = saverSpecFor(window->objectName());
-  if (!spec) return nullptr;
-  auto* saver = new TPropSaveMain(window, store_.get(), *spec);
+  const std::optional<SaverSpec> saverSpec = saverSpecFor(window->objectName());
+  if (!saverSpec) return nullptr;
+  auto* saver = new TPropSaveMain(window, store_.get(), *saverSpec);
   saver->restore();
   return saver;
 }

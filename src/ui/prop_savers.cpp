@@ -655,15 +655,15 @@ void TGridsPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, con
 // ---------------------------------------------------------------------------
 // TPropSaveMain
 
-TPropSaveMain::TPropSaveMain(QWidget* window, TPropSaveFile* store, const SaverSpec& spec)
+TPropSaveMain::TPropSaveMain(QWidget* window, TPropSaveFile* store, const SaverSpec& saverSpec)
     : QObject(window), window_(window), store_(store), ctrlPosition_(this), stdCtrl_(this) {
   setObjectName(QStringLiteral("PropSaveMain1"));
-  FormKey = spec.formKey;
-  FormSavePos = spec.formSavePos;
-  FormLimitToScreen = spec.formLimitToScreen;
-  ctrlPosition_.Components = spec.positionComponents;
-  stdCtrl_.Components = spec.stdComponents;
-  if (!spec.gridComponents.isEmpty()) addGridsPropSave(spec.gridComponents);
+  FormKey = saverSpec.formKey;
+  FormSavePos = saverSpec.formSavePos;
+  FormLimitToScreen = saverSpec.formLimitToScreen;
+  ctrlPosition_.Components = saverSpec.positionComponents;
+  stdCtrl_.Components = saverSpec.stdComponents;
+  if (!saverSpec.gridComponents.isEmpty()) addGridsPropSave(saverSpec.gridComponents);
   if (window) window->installEventFilter(this);
   liveSavers().push_back(this);
 }
@@ -811,44 +811,44 @@ QStringList partWindowValues(const QString& frame, const QStringList& inside) {
 QStringList words(const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 SaverSpec mainWindowSpec() {
-  SaverSpec spec;
-  spec.formKey = QStringLiteral("frmBodyPlan");
-  for (const std::string& n : kinetra::allPartNames()) spec.positionComponents << q(n);
-  spec.positionComponents << words(
+  SaverSpec saverSpec;
+  saverSpec.formKey = QStringLiteral("frmBodyPlan");
+  for (const std::string& n : kinetra::allPartNames()) saverSpec.positionComponents << q(n);
+  saverSpec.positionComponents << words(
       "Grid pnlField pnlSteps pnlSynapses pnlDendrites pnlSomas pnlAxons pnlScopes rollBodyParts pnlStatusRollout "
       "sbBodyPlan nsRow btnTest ledTest");
-  spec.stdComponents = words(
+  saverSpec.stdComponents = words(
       "File1 mnuLoadPlan mnuSavePlanAs mnuClearScreen DeletePlan mnuNetSetup STDP mnuNeuronSelect mnuIPSP mnuGrid "
       "mnuDCE mnuHelp eMailMe1 mnuSound mnuHints mnuCellsIons mnuIonicCurrent mnuNeuronSimulator mnuDendrites "
       "mnuSoma mnuAxon mnuNeuron mnuAbout mnuSee popDrag popChange mnuDisableEnablethruSetup1 N1 N2 nsRow");
-  spec.gridComponents = {QStringLiteral("Grid")};
-  return spec;
+  saverSpec.gridComponents = {QStringLiteral("Grid")};
+  return saverSpec;
 }
 
 SaverSpec oscilloscopeSpec() {
-  SaverSpec spec;
-  spec.formKey = QStringLiteral("frmOscilloscope");
-  spec.positionComponents = words(
+  SaverSpec saverSpec;
+  saverSpec.formKey = QStringLiteral("frmOscilloscope");
+  saverSpec.positionComponents = words(
       "btnPauseAt btnStep cbResolution gbMarkerSelect gbResolution gbStartStop GroupBox1 Label1 lblCount "
       "lblCrossHair lblReset lblTau neAboveVRest neCrossHairX neLeft nePauseOn neright neV pnlControls "
       "pnlMarkSelectDivider pnlSlider Scope");
   for (const char* axis : {"X", "Y"})
-    for (int i = 1; i <= 16; ++i) spec.positionComponents << QStringLiteral("Scope.RC_FScale_%1_%2").arg(axis).arg(i);
-  spec.positionComponents << words("shLayerBlack shLayerBlue shLayerGreen shLayerNone shLayerRed sliderRange");
-  spec.stdComponents = words("cbResolution neAboveVRest neCrossHairX neLeft nePauseOn neright neV");
-  return spec;
+    for (int i = 1; i <= 16; ++i) saverSpec.positionComponents << QStringLiteral("Scope.RC_FScale_%1_%2").arg(axis).arg(i);
+  saverSpec.positionComponents << words("shLayerBlack shLayerBlue shLayerGreen shLayerNone shLayerRed sliderRange");
+  saverSpec.stdComponents = words("cbResolution neAboveVRest neCrossHairX neLeft nePauseOn neright neV");
+  return saverSpec;
 }
 
 SaverSpec neuronSelectSpec() {
-  SaverSpec spec;
-  spec.formKey = QStringLiteral("frmNeuronSelect");
-  spec.positionComponents = words(
+  SaverSpec saverSpec;
+  saverSpec.formKey = QStringLiteral("frmNeuronSelect");
+  saverSpec.positionComponents = words(
       "btnReset btnResetSpecificUnits gbSomaConstants gbSomaSelect gbSpecificUnits Image1 lblA lblB lblC lblCA "
       "lblCAP lblD lblK lblRA lblRM lblVpeak lblVr lblVt neCM neRA neRM Panel1 pnlSelect sbA sbB sbC sbCAP sbCM "
       "sbD sbK sbRA sbRM sbVpeak sbVr sbVt ScrollBox1 tvTree");
-  spec.stdComponents = words("neCM neRA neRM");
-  spec.savesSelectedNode = true;
-  return spec;
+  saverSpec.stdComponents = words("neCM neRA neRM");
+  saverSpec.savesSelectedNode = true;
+  return saverSpec;
 }
 
 std::optional<SaverSpec> partWindowSpec(const QString& windowKey) {
@@ -857,47 +857,47 @@ std::optional<SaverSpec> partWindowSpec(const QString& windowKey) {
   const auto& names = kinetra::allPartNames();
   if (std::find(names.begin(), names.end(), name) == names.end()) return std::nullopt;
   const QStringList cable = words("neCm neRa neRm nsDiameter nsLength");
-  SaverSpec spec;
-  spec.formKey = QStringLiteral("frm") + q(name);
+  SaverSpec saverSpec;
+  saverSpec.formKey = QStringLiteral("frm") + q(name);
   switch (family) {
     case PartFamily::Step:
-      spec.positionComponents = partWindowPositions(
+      saverSpec.positionComponents = partWindowPositions(
           QStringLiteral("TStepFrame1"),
           words("btnResetCurrent gbPulse gbVoltCurrent Label1 Label2 Label3 lblAboveVr lblWidth neVOut nlOutput "
                 "nsCurrent nsStart nsWidth pnlFrame"));
-      spec.stdComponents = partWindowValues(QStringLiteral("TStepFrame1"), words("neVOut nsCurrent nsStart nsWidth"));
+      saverSpec.stdComponents = partWindowValues(QStringLiteral("TStepFrame1"), words("neVOut nsCurrent nsStart nsWidth"));
       break;
     case PartFamily::Synapse:
-      spec.positionComponents = partWindowPositions(
+      saverSpec.positionComponents = partWindowPositions(
           QStringLiteral("TSynapseFrame1"),
           words("btnResetDimensions gbDimensions gbInOut gbSTDP Label2 Label3 Label4 lblDiameter lblLength neCm neRa "
                 "neRm nlInput nlMaxInput nlOutput nlWeight nsDiameter nsLength rbEPSP rbIPSP slideWeight"));
-      spec.stdComponents = partWindowValues(QStringLiteral("TSynapseFrame1"), cable + words("rbEPSP rbIPSP"));
+      saverSpec.stdComponents = partWindowValues(QStringLiteral("TSynapseFrame1"), cable + words("rbEPSP rbIPSP"));
       break;
     case PartFamily::Dendrite:
-      spec.positionComponents = partWindowPositions(
+      saverSpec.positionComponents = partWindowPositions(
           QStringLiteral("TDendriteFrame1"),
           words("btnResetDimensions gbDimensions gbInOut Label2 Label3 Label4 lblDiameter lblLength neCm neRa neRm "
                 "nlInput nlMaxInput nlOutput nsDiameter nsLength pnlFrame"));
-      spec.stdComponents = partWindowValues(QStringLiteral("TDendriteFrame1"), cable);
+      saverSpec.stdComponents = partWindowValues(QStringLiteral("TDendriteFrame1"), cable);
       break;
     case PartFamily::Soma:
-      spec.positionComponents = partWindowPositions(
+      saverSpec.positionComponents = partWindowPositions(
           QStringLiteral("TSomaFrame1"),
           words("btnResetDimensions gbDendriteConstants gbDimensions Label2 Label3 Label4 Label5 lblDiameter "
                 "lblLength neCm neRa neRm nlInput nlMaxInput nlOutput nsDiameter nsLength pnlFrame"));
-      spec.stdComponents = partWindowValues(QStringLiteral("TSomaFrame1"), cable);
+      saverSpec.stdComponents = partWindowValues(QStringLiteral("TSomaFrame1"), cable);
       break;
     case PartFamily::Axon:
-      spec.positionComponents = partWindowPositions(
+      saverSpec.positionComponents = partWindowPositions(
           QStringLiteral("TAxonFrame1"),
           words("btnResetDimensions gbDendriteConstants gbDimensions Label2 Label3 Label4 lblDiameter lblLength "
                 "neCm neRa neRm nlInput nlMaxInput nlOutput nsDiameter nsLength pnlAxonFrame"));
-      spec.stdComponents = partWindowValues(QStringLiteral("TAxonFrame1"), cable);
+      saverSpec.stdComponents = partWindowValues(QStringLiteral("TAxonFrame1"), cable);
       break;
     default: return std::nullopt;  // scope probes keep no state
   }
-  return spec;
+  return saverSpec;
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ struct SaverSpec {
   bool savesSelectedNode = false;
 };
 
-// The spec of a window by its key ("frmBodyPlan", "frmStep_3", "frmOscilloscope",
+// The saver layout of a window by its key ("frmBodyPlan", "frmStep_3", "frmOscilloscope",
 // "frmNeuronSelect", ...), case as given; nullopt for windows that keep no
 // state (scope probes, IPSP, group set, About) and for unknown keys.
 std::optional<SaverSpec> saverSpecFor(const QString& windowKey);
@@ -165,7 +165,7 @@ public:
 class TPropSaveMain : public QObject {
   Q_OBJECT
 public:
-  TPropSaveMain(QWidget* window, kinetra::store::TPropSaveFile* store, const SaverSpec& spec);
+  TPropSaveMain(QWidget* window, kinetra::store::TPropSaveFile* store, const SaverSpec& saverSpec);
   ~TPropSaveMain() override;
 
   // --- the event-driven passes (no-ops while the store's DisableAll is set) ---

@@ -84,7 +84,7 @@ public:
     neCm->setObjectName(QStringLiteral("neCm"));
   }
 
-  static SaverSpec spec() {
+  static SaverSpec saverSpec() {
     SaverSpec s;
     s.formKey = QStringLiteral("frmTest");
     s.positionComponents = {QStringLiteral("cbOn"), QStringLiteral("TTestFrame1.nsLength")};
@@ -137,7 +137,7 @@ void TestPropSavers::standardControlsRoundTrip() {
   store.SetContentAsString("");
   {
     SaverTestWindow w;
-    TPropSaveMain saver(&w, &store, SaverTestWindow::spec());
+    TPropSaveMain saver(&w, &store, SaverTestWindow::saverSpec());
     w.cbOn->setCheckState(Qt::PartiallyChecked);
     w.neNote->setText(QStringLiteral("a\tb"));
     w.cbPick->setCurrentIndex(2);
@@ -173,14 +173,14 @@ void TestPropSavers::standardControlsRoundTrip() {
   const std::string once = store.GetContentAsString();
   {
     SaverTestWindow w;
-    TPropSaveMain saver(&w, &store, SaverTestWindow::spec());
+    TPropSaveMain saver(&w, &store, SaverTestWindow::saverSpec());
     saver.restore();
     saver.save();
   }
   QCOMPARE(store.GetContentAsString(), once);
 
   SaverTestWindow fresh;
-  TPropSaveMain saver(&fresh, &store, SaverTestWindow::spec());
+  TPropSaveMain saver(&fresh, &store, SaverTestWindow::saverSpec());
   saver.restore();
   QCOMPARE(fresh.cbOn->checkState(), Qt::PartiallyChecked);
   QCOMPARE(fresh.onHandlerRuns, 1);
@@ -287,7 +287,7 @@ void TestPropSavers::disableAllStopsOnlyEventDrivenPasses() {
   store.SetContentAsString("");
   store.SetDisableAll(true);
   SaverTestWindow w;
-  TPropSaveMain saver(&w, &store, SaverTestWindow::spec());
+  TPropSaveMain saver(&w, &store, SaverTestWindow::saverSpec());
   saver.save();
   QVERIFY(!store.SectionExists("frmTest.cbOn"));
   saver.SaveProperties();
@@ -303,8 +303,8 @@ void TestPropSavers::gridSectionsHoldEveryRowAndColumn() {
   auto* grid = new ConnectionGridView(table, &w);
   table.setCell(ConnectionTable::ColSource, 1, "Step_1");
   table.setCell(ConnectionTable::ColSink, 1, "Synapse_1");
-  SaverSpec spec{QStringLiteral("frmBodyPlan"), {}, {}, {QStringLiteral("Grid")}};
-  TPropSaveMain saver(&w, &store, spec);
+  SaverSpec saverSpec{QStringLiteral("frmBodyPlan"), {}, {}, {QStringLiteral("Grid")}};
+  TPropSaveMain saver(&w, &store, saverSpec);
   saver.save();
 
   QCOMPARE(store.ReadInteger("frmBodyPlan.Grid", "RowCount", 0), 120);
@@ -329,7 +329,7 @@ void TestPropSavers::gridSectionsHoldEveryRowAndColumn() {
   QWidget w2;
   w2.setObjectName(QStringLiteral("frmBodyPlan"));
   new ConnectionGridView(other, &w2);
-  TPropSaveMain reader(&w2, &store, spec);
+  TPropSaveMain reader(&w2, &store, saverSpec);
   reader.restore();
   QCOMPARE(other.cell(ConnectionTable::ColSource, 1), std::string("Step_1"));
   QCOMPARE(other.getConnection(1).Sink, std::string("Synapse_1"));
@@ -389,9 +389,9 @@ void TestPropSavers::restoredOnBoxRunsTheStepWindowsHandler() {
   QVERIFY(window);
   QVERIFY(window->cbOn()->isChecked());
   host.colouredIcons.clear();
-  auto spec = saverSpecFor(window->objectName());
-  QVERIFY(spec);
-  auto* saver = new TPropSaveMain(window.get(), &store, *spec);
+  auto saverSpec = saverSpecFor(window->objectName());
+  QVERIFY(saverSpec);
+  auto* saver = new TPropSaveMain(window.get(), &store, *saverSpec);
   saver->restore();
 
   // The plan's "On" = 0 went through the box's ordinary setter: the model is
