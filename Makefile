@@ -41,7 +41,8 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 1000000
 FUZZ_CXX ?= clang++
 .PHONY: fuzz
-fuzz:
+fuzz: deps
+	@bash scripts/deps.sh --fuzz
 	@mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_CXX) -std=c++20 -O1 -g -Wall -Wextra -Wpedantic -fsanitize=fuzzer,address,undefined \
 	  -fno-sanitize-recover=undefined -Isrc fuzz/store_fuzz.cpp src/store/*.cpp -lz -o $(FUZZ_BUILD)/store_fuzz
