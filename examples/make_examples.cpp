@@ -133,13 +133,17 @@ class PlanBuilder {
   TfrmBodyPlan& main_;
 };
 
+// Icons stand right of x = 120: a restored icon whose rectangle lies inside a
+// palette group's goes back to the palette at start-up, and the offscreen
+// screen keeps the field 460 pixels wide.
+
 // The input stage every soma example shares: a long pulse into one synapse,
 // its dendrite and Soma_1.
 void stimulusToSoma(PlanBuilder& b, const char* current, const char* start, const char* width) {
-  b.place("Step_1", {10, 30});
-  b.place("Synapse_1", {120, 30});
-  b.place("Dendrite_1", {230, 30});
-  b.place("Soma_1", {340, 30});
+  b.place("Step_1", {120, 30});
+  b.place("Synapse_1", {200, 30});
+  b.place("Dendrite_1", {290, 30});
+  b.place("Soma_1", {385, 30});
   b.wire("Step_1", "Synapse_1");
   b.wire("Synapse_1", "Dendrite_1");
   b.wire("Dendrite_1", "Soma_1");
@@ -157,11 +161,11 @@ const Example kExamples[] = {
     // A passive compartment charging during a pulse and discharging after it.
     {"charging_and_decay",
      [](PlanBuilder& b) {
-       b.place("Step_1", {10, 30});
-       b.place("Synapse_1", {120, 30});
-       b.place("Dendrite_1", {230, 30});
-       b.place("Scope_Blue", {340, 10});
-       b.place("Scope_Red", {340, 90});
+       b.place("Step_1", {120, 30});
+       b.place("Synapse_1", {200, 30});
+       b.place("Dendrite_1", {290, 30});
+       b.place("Scope_Blue", {385, 10});
+       b.place("Scope_Red", {385, 90});
        b.wire("Step_1", "Synapse_1");
        b.wire("Synapse_1", "Dendrite_1");
        b.wire("Synapse_1", "Scope_Blue");
@@ -174,20 +178,23 @@ const Example kExamples[] = {
     {"rs_spike_train",
      [](PlanBuilder& b) {
        stimulusToSoma(b, "5", "100", "700");
-       b.place("Scope_Red", {340, 150});
+       b.place("Scope_Red", {385, 150});
        b.wire("Soma_1", "Scope_Red");
+       // The dendrite's potential beside the soma's, to see what drives it.
+       b.place("Scope_Blue", {290, 150});
+       b.wire("Dendrite_1", "Scope_Blue");
      }},
     // The soma's spikes running down three axon segments.
     {"axon_chain",
      [](PlanBuilder& b) {
        stimulusToSoma(b, "5", "100", "700");
-       b.place("Axon_1", {10, 150});
-       b.place("Axon_2", {120, 150});
-       b.place("Axon_3", {230, 150});
-       b.place("Scope_Black", {340, 150});
-       b.place("Scope_Blue", {10, 270});
-       b.place("Scope_Red", {120, 270});
-       b.place("Scope_Green", {230, 270});
+       b.place("Axon_1", {120, 150});
+       b.place("Axon_2", {200, 150});
+       b.place("Axon_3", {290, 150});
+       b.place("Scope_Black", {385, 150});
+       b.place("Scope_Blue", {120, 270});
+       b.place("Scope_Red", {200, 270});
+       b.place("Scope_Green", {290, 270});
        b.wire("Soma_1", "Axon_1");
        b.wire("Axon_1", "Axon_2");
        b.wire("Axon_2", "Axon_3");
@@ -202,13 +209,13 @@ const Example kExamples[] = {
     {"inhibition",
      [](PlanBuilder& b) {
        stimulusToSoma(b, "2", "100", "800");
-       b.place("Synapse_2", {120, 110});
-       b.place("Step_2", {10, 190});
-       b.place("Synapse_3", {120, 190});
-       b.place("Dendrite_2", {230, 190});
-       b.place("Soma_2", {340, 190});
-       b.place("Scope_Red", {340, 110});
-       b.place("Scope_Blue", {340, 270});
+       b.place("Synapse_2", {200, 110});
+       b.place("Step_2", {120, 190});
+       b.place("Synapse_3", {200, 190});
+       b.place("Dendrite_2", {290, 190});
+       b.place("Soma_2", {385, 190});
+       b.place("Scope_Red", {385, 110});
+       b.place("Scope_Blue", {385, 270});
        b.wire("Synapse_2", "Dendrite_1");
        b.click("Synapse_2", "rbIPSP");
        b.wire("Soma_1", "Scope_Red");
@@ -224,7 +231,7 @@ const Example kExamples[] = {
     {"stdp_weight",
      [](PlanBuilder& b) {
        stimulusToSoma(b, "5", "1", "998");
-       b.place("Scope_Red", {340, 150});
+       b.place("Scope_Red", {385, 150});
        b.wire("Soma_1", "Scope_Red");
        b.checkMenu("STDP");
      }},

@@ -296,8 +296,11 @@ void TfrmBodyPlan::connectGrid() {
 PaletteGroup* TfrmBodyPlan::group(PartFamily family) const { return palette_->group(family); }
 
 PaletteGroup* TfrmBodyPlan::groupForName(const QString& name) const {
+  // Only the part icons carry a family; any other name has no group.
+  const PartIcon* ic = icon(name);
+  if (!ic) return nullptr;
   for (PaletteGroup* g : palette_->groups())
-    if (acceptsOnGroup(*icon(name), *g)) return g;
+    if (acceptsOnGroup(*ic, *g)) return g;
   return nullptr;
 }
 

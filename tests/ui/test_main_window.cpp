@@ -233,6 +233,11 @@ void TestMainWindow::dropsKeepIconsInsideTheFieldAndRespectFamilies() {
   // Dropping an icon on the table does nothing.
   drag(icon("Soma_2"), main().Grid(), {60, 60});
   QCOMPARE(icon("Soma_2")->parentWidget(), main().group(kinetra::PartFamily::Soma));
+
+  // The family test by name: a part's own group, none for anything else.
+  QCOMPARE(main().groupForName("Soma_3"), main().group(kinetra::PartFamily::Soma));
+  QCOMPARE(main().groupForName("Scope_Red"), main().group(kinetra::PartFamily::Scope));
+  QCOMPARE(main().groupForName("pnlField"), static_cast<PaletteGroup*>(nullptr));
 }
 
 void TestMainWindow::restackingShowsTheLowestNumberAndTheCount() {

@@ -288,6 +288,79 @@ private slots:
     QCOMPARE(osc.markers(5).labelRight, rightLabel);  // labels stay
   }
 
+  // A point on the left edge of the time axis reads x = 0, which means "no
+  // marker": it is not redrawn when its partner is set. A button other than
+  // left or right only clears the layer.
+  void markerAtZeroIsNotRedrawnAndOtherButtonsOnlyClear() {
+    Circuit circuit;
+    circuit.FVr = -60.0f;
+    TfrmOscilloscope osc(circuit);
+    osc.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&osc));
+    ScopeChart& chart = osc.Scope();
+    QTest::mouseClick(osc.findChild<MarkerShape*>("shLayerGreen"), Qt::LeftButton);
+    QCOMPARE(osc.MarkLayer, 7);
+
+    const QPoint atZero = chart.R2M(7, 0, -30).toPoint();
+    double x = 1, y = 0;
+    chart.M2R(7, atZero.x(), atZero.y(), x, y);
+    QCOMPARE(x, 0.0);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, atZero);
+    QCOMPARE(osc.markers(7).leftX, 0.0f);
+    QCOMPARE(chart.chartLayer(7).marks.size(), std::size_t(1));
+
+    QTest::mouseClick(&chart, Qt::RightButton, {}, chart.R2M(7, 400, -40).toPoint());
+    const auto& layer = chart.chartLayer(7);
+    QCOMPARE(layer.marks.size(), std::size_t(1));  // only the right marker
+    QCOMPARE(layer.labels.size(), std::size_t(1));
+    QCOMPARE(layer.segments, 0);                    // no joining line
+    QCOMPARE(layer.marks[0].symbol, MarkSymbol::RightMarker);
+    QCOMPARE(layer.marks[0].colour, QColor(0, 128, 0));
+    QCOMPARE(layer.labels[0].dx, 5);
+    QCOMPARE(layer.labels[0].dy, 3);
+    QCOMPARE(layer.labels[0].align, TextAlign::Left);
+
+    QTest::mouseClick(&chart, Qt::MiddleButton, {}, chart.R2M(7, 500, -40).toPoint());
+    QCOMPARE(chart.itemCount(7), 0);
+    QVERIFY(std::abs(osc.markers(7).rightX - 400) < 2);  // the remembered point stays
+  }
+
+  // The create handler after the saved state was read back: the right end of
+  // the range survives, the resolution starts at the first item whatever the
+  // box shows, the probe scales start at -80..60 and the chart is cleared.
+  void createHandlerRestoresRightEndAndStartsClock() {
+    Circuit circuit;
+    circuit.Ftau = 0.5f;
+    circuit.FTick = 77;
+    TfrmOscilloscope osc(circuit);
+    edit(osc, "neright")->setText("600");
+    osc.findChild<QComboBox*>("cbResolution")->setEditText("0.25");
+    ScopeChart& chart = osc.Scope();
+    chart.SetActiveLayer(5);
+    chart.MarkAt(100, -20, MarkSymbol::LeftMarker);
+    chart.SetActiveLayer(1);
+    chart.MoveTo(0, -60);
+    chart.DrawTo(1, -60);
+
+    osc.FormCreate();
+    osc.liveClock().stop();
+    QCOMPARE(osc.windowTitle(),
+             QString("Oscilloscope:  (") + QString::number(sizeof(void*) * 8) + QString(" Bit) + EurekaLog "));
+    QCOMPARE(osc.sliderRange().PositionLeft(), 0);
+    QCOMPARE(osc.sliderRange().PositionRight(), 600);
+    QCOMPARE(chart.XLow(), 0.0);
+    QCOMPARE(chart.XHigh(), 600.0);
+    QCOMPARE(circuit.Ftau, 1.0f);
+    QCOMPARE(circuit.FTick, 0);
+    for (int s = 1; s <= 4; ++s) {
+      QCOMPARE(chart.ScaleRangeHigh(s), 60.0);
+      QCOMPARE(chart.ScaleRangeLow(s), -80.0);
+    }
+    QCOMPARE(chart.itemCount(1), 0);
+    QCOMPARE(chart.itemCount(5), 0);
+    QVERIFY(osc.clock().FirstTime);
+  }
+
   void crosshairClickSetsPauseTick() {
     Circuit circuit;
     circuit.FVr = -60.0f;
