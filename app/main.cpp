@@ -2,8 +2,8 @@
 // until the main window closes.
 #include <QApplication>
 
-#include "ui/main_window.h"
-#include "ui/startup.h"
+#include "ui/plan/main_window.h"
+#include "ui/plan/startup.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -15,7 +15,7 @@
 #include "sim/neuron_types.h"
 #include "sim/part_factory.h"
 #include "sim/step.h"
-#include "ui/oscilloscope.h"
+#include "ui/scope/oscilloscope.h"
 
 int main(int argc, char** argv) {
   using kinetra::bench::residentMegabytes;

@@ -14,8 +14,8 @@
 #include "bench_util.h"
 #include "runner.h"
 #include "sim/circuit.h"
-#include "ui/main_window.h"
-#include "ui/startup.h"
+#include "ui/plan/main_window.h"
+#include "ui/plan/startup.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "ui/main_window.h"
-#include "ui/startup.h"
+#include "ui/plan/main_window.h"
+#include "ui/plan/startup.h"
 
 extern char** environ;
 

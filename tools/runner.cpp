@@ -12,10 +12,10 @@
 #include "sim/part_names.h"
 #include "sim/scope_probe.h"
 #include "store/prop_save_file.h"
-#include "ui/dialogs.h"
-#include "ui/main_window.h"
-#include "ui/oscilloscope.h"
-#include "ui/startup.h"
+#include "ui/common/dialogs.h"
+#include "ui/plan/main_window.h"
+#include "ui/scope/oscilloscope.h"
+#include "ui/plan/startup.h"
 
 namespace kinetra::runner {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "sim/circuit.h"
-#include "ui/dialogs.h"
-#include "ui/main_window.h"
-#include "ui/oscilloscope.h"
-#include "ui/palette.h"
-#include "ui/scope_chart.h"
-#include "ui/startup.h"
+#include "ui/common/dialogs.h"
+#include "ui/plan/main_window.h"
+#include "ui/scope/oscilloscope.h"
+#include "ui/plan/palette.h"
+#include "ui/scope/scope_chart.h"
+#include "ui/plan/startup.h"
 
 using namespace kinetra::ui;
 

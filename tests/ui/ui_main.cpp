@@ -7,8 +7,8 @@
 #include <QTest>
 #include <cstdio>
 
-#include "ui/dialogs.h"
-#include "ui/startup.h"
+#include "ui/common/dialogs.h"
+#include "ui/plan/startup.h"
 #include "ui_test_registry.h"
 
 int main(int argc, char** argv) {

@@ -1,3 +1,0 @@
-add_executable(bench_dispatch_real ${CMAKE_CURRENT_SOURCE_DIR}/bench_dispatch_real.cpp)
-target_link_libraries(bench_dispatch_real PRIVATE kinetra_sim benchmark::benchmark)
-list(APPEND KINETRA_BENCH_TARGETS bench_dispatch_real)

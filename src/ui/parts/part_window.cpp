@@ -1,0 +1,373 @@
+#include "ui/parts/part_window.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "sim/cable_constants.h"
+#include "ui/parts/controls_widgets.h"
+#include "ui/parts/step_frame.h"
+#include "ui/parts/synapse_frame.h"
+#include "ui/parts/dendrite_frame.h"
+#include "ui/parts/soma_frame.h"
+#include "ui/parts/axon_frame.h"
+
+namespace kinetra::ui {
+
+namespace {
+
+constexpr int kDisplayIntervalMs = 33;  // about 30 refreshes a second
+
+QColor windowColour(PartFamily family) {
+  switch (family) {
+    case PartFamily::Step: return {128, 0, 128};
+    case PartFamily::Soma: return {240, 251, 255};
+    case PartFamily::Axon: return {192, 220, 192};
+    default: return {192, 192, 192};
+  }
+}
+
+struct IconColours {
+  std::optional<QColor> fill, gradientEnd, font;
+};
+
+// The icon's look for each kind of part, switched on and off.
+IconColours iconColours(PartFamily family, bool on) {
+  const QColor white(255, 255, 255);
+  const QColor grey(128, 128, 128);
+  switch (family) {
+    case PartFamily::Step: return {on ? QColor(128, 0, 128) : grey, std::nullopt, white};
+    case PartFamily::Synapse: return {on ? QColor(192, 192, 192) : grey, white, std::nullopt};
+    case PartFamily::Dendrite: return {on ? QColor(0, 128, 128) : QColor(166, 202, 240), std::nullopt, white};
+    case PartFamily::Soma: return {white, on ? QColor(0, 0, 128) : QColor(192, 192, 192), std::nullopt};
+    case PartFamily::Axon: return {white, on ? QColor(192, 220, 192) : white, std::nullopt};
+    default: return {};
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+PartFrameWidget::PartFrameWidget(const QString& objectName, QColor colour, QColor textColour, QWidget* parent)
+    : QFrame(parent) {
+  setObjectName(objectName);
+  setAutoFillBackground(true);
+  // The frame keeps its own text colour, so a window-wide font colour (the
+  // soma's) does not make its labels unreadable.
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, textColour);
+  setPalette(p);
+  setFrameColour(colour);
+}
+
+void PartFrameWidget::setFrameColour(const QColor& colour) {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, colour);
+  setPalette(p);
+}
+
+QColor PartFrameWidget::frameColour() const { return palette().color(QPalette::Window); }
+
+void PartFrameWidget::refreshViews() {
+  for (ControlView* v : views_) v->refresh();
+  refreshExtra();
+}
+
+void PartFrameWidget::addView(ControlView* view) { views_.push_back(view); }
+
+namespace {
+
+// Fields keep dark text and arrows whatever colour the frame's labels take.
+void keepDarkText(QWidget* w) {
+  QPalette p = w->palette();
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    p.setColor(role, Qt::black);
+  w->setPalette(p);
+}
+
+}  // namespace
+
+NumSpinWidget* PartFrameWidget::spin(kinetra::NumSpin& model, const char* name, QWidget* parent) {
+  auto* w = new NumSpinWidget(model, parent);
+  keepDarkText(w);
+  w->setObjectName(QString::fromLatin1(name));
+  connect(w, &NumSpinWidget::edited, this, &PartFrameWidget::edited);
+  addView(w);
+  return w;
+}
+
+NumEditWidget* PartFrameWidget::display(kinetra::NumEdit& model, const char* name, QWidget* parent) {
+  auto* w = new NumEditWidget(model, parent);
+  keepDarkText(w);
+  w->setObjectName(QString::fromLatin1(name));
+  addView(w);
+  return w;
+}
+
+NumLabWidget* PartFrameWidget::readOut(const kinetra::NumLab& model, const char* name, QWidget* parent) {
+  auto* w = new NumLabWidget(model, parent);
+  w->setObjectName(QString::fromLatin1(name));
+  addView(w);
+  return w;
+}
+
+WeightSliderWidget* PartFrameWidget::slider(kinetra::SliderModel& model, const char* name, QWidget* parent) {
+  auto* w = new WeightSliderWidget(model, parent);
+  w->setObjectName(QString::fromLatin1(name));
+  connect(w, &WeightSliderWidget::edited, this, &PartFrameWidget::edited);
+  addView(w);
+  return w;
+}
+
+QLabel* PartFrameWidget::label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+
+QGroupBox* PartFrameWidget::group(const QString& name, const QString& title) {
+  auto* g = new QGroupBox(title, this);
+  if (!name.isEmpty()) g->setObjectName(name);
+  return g;
+}
+
+QGroupBox* PartFrameWidget::dimensionsGroup(kinetra::CableCompartment& cable, const char* capacitanceName) {
+  QGroupBox* g = group(QString(), QStringLiteral("Dimensions"));
+  auto* column = new QVBoxLayout(g);
+  column->setContentsMargins(5, 4, 5, 5);
+  column->setSpacing(3);
+
+  // The two fields the user sets, then the constants derived from them; the
+  // displays get their own grid so the long field captions do not squeeze
+  // them in the narrow soma and axon windows.
+  auto* fields = new QGridLayout;
+  fields->setHorizontalSpacing(4);
+  fields->setVerticalSpacing(3);
+  NumSpinWidget* length = spin(cable.nsLength, "nsLength", g);
+  setHint(length, QStringLiteral("Lengeth|Very short (0.01 cm) to quite long (0.1 cm) may reach 1.0 cm and more"));
+  NumSpinWidget* diameter = spin(cable.nsDiameter, "nsDiameter", g);
+  fields->addWidget(label(QStringLiteral("Length [um]"), g), 0, 0);
+  fields->addWidget(length, 0, 1);
+  fields->addWidget(label(QStringLiteral("Diameter [um]"), g), 1, 0);
+  fields->addWidget(diameter, 1, 1);
+  fields->setColumnStretch(1, 1);
+  column->addLayout(fields);
+
+  auto* constants = new QGridLayout;
+  constants->setHorizontalSpacing(4);
+  constants->setVerticalSpacing(3);
+  int row = 0;
+  auto addDisplay = [&](const QString& caption, const QString& unit, kinetra::NumEdit& model, const char* name) {
+    constants->addWidget(label(caption, g), row, 0);
+    constants->addWidget(display(model, name, g), row, 1);
+    if (!unit.isEmpty()) constants->addWidget(label(unit, g), row, 2);
+    ++row;
+  };
+  addDisplay(QStringLiteral("Rm [kOhm]"), QString(), cable.neRm, "neRm");
+  addDisplay(QStringLiteral("Cm [pF]"), QString(), cable.neCm, capacitanceName);
+  addDisplay(QStringLiteral("Ra"), QStringLiteral(" [kOhm]"), cable.neRa, "neRa");
+  addDisplay(QStringLiteral("TC"), QStringLiteral("[ms]"), cable.neTC, "neTC");
+  addDisplay(QStringLiteral("Lamda"), QStringLiteral("[cm]"), cable.neLamda, "neLamda");
+  constants->setColumnStretch(1, 1);
+  column->addLayout(constants);
+
+  auto* rst = new QPushButton(QStringLiteral("Rst"), g);
+  rst->setObjectName(QStringLiteral("btnResetDimensions"));
+  rst->setAutoDefault(false);
+  setHint(rst, QStringLiteral("Reset|Restore default demensions"));
+  connect(rst, &QPushButton::clicked, this, [this, &cable] {
+    cable.btnResetDimensionsClick();
+    emit edited();
+  });
+  column->addWidget(rst, 0, Qt::AlignRight);
+  return g;
+}
+
+QVBoxLayout* PartFrameWidget::groupColumn(QGroupBox* group, int top) {
+  auto* column = new QVBoxLayout(group);
+  column->setContentsMargins(6, top, 6, 6);
+  column->setSpacing(3);
+  return column;
+}
+
+void PartFrameWidget::stackParts(std::initializer_list<QWidget*> parts) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(6, 4, 6, 6);
+  column->setSpacing(4);
+  for (QWidget* part : parts) column->addWidget(part);
+  column->addStretch(1);
+}
+
+// ---------------------------------------------------------------------------
+
+TPartWindow::TPartWindow(const QString& partName, PartFamily family, Part& part, Circuit& circuit,
+                         PartWindowHost& host, QWidget* parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowCloseButtonHint),
+      partName_(partName),
+      family_(family),
+      part_(part),
+      circuit_(circuit),
+      host_(host) {
+  setObjectName(QStringLiteral("frm") + partName);
+  setWindowTitle(partName);
+  setAutoFillBackground(true);
+  QPalette wp = palette();
+  wp.setColor(QPalette::Window, windowColour(family));
+  setPalette(wp);
+
+  pnlControl_ = new QFrame(this);
+  pnlControl_->setObjectName(QStringLiteral("pnlControl"));
+  pnlControl_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  pnlControl_->setAutoFillBackground(true);
+  QPalette sp = pnlControl_->palette();
+  sp.setColor(QPalette::Window, QColor(212, 208, 200));
+  sp.setColor(QPalette::WindowText, Qt::black);
+  pnlControl_->setPalette(sp);
+  cbOn_ = new QCheckBox(QStringLiteral("On"), pnlControl_);
+  cbOn_->setObjectName(QStringLiteral("cbOn"));
+  cbOn_->setChecked(true);
+  btnDisconnect_ = new QPushButton(QStringLiteral("Disconnect"), pnlControl_);
+  btnDisconnect_->setObjectName(QStringLiteral("btnDisconnect"));
+  btnDock_ = new QPushButton(QStringLiteral("Dock"), pnlControl_);
+  btnDock_->setObjectName(QStringLiteral("btnDock"));
+  for (QPushButton* b : {btnDisconnect_, btnDock_}) {
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+  }
+  auto* strip = new QHBoxLayout(pnlControl_);
+  strip->setContentsMargins(6, 3, 6, 3);
+  strip->setSpacing(4);
+  strip->addWidget(cbOn_);
+  strip->addStretch(1);
+  strip->addWidget(btnDisconnect_);
+  strip->addWidget(btnDock_);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(pnlControl_);
+
+  // toggled, not clicked: a restore from the plan file that changes the box
+  // must run the same action as the user's click.
+  connect(cbOn_, &QCheckBox::toggled, this, [this] { cbOnClick(); });
+  connect(btnDisconnect_, &QPushButton::clicked, this, [this] { btnDisconnectClick(); });
+  connect(btnDock_, &QPushButton::clicked, this, [this] { btnDockClick(); });
+
+  displayTimer_.setInterval(kDisplayIntervalMs);
+  connect(&displayTimer_, &QTimer::timeout, this, &TPartWindow::refreshControls);
+}
+
+void TPartWindow::setFrame(PartFrameWidget* frame) {
+  frame_ = frame;
+  frame_->setParent(this);
+  static_cast<QVBoxLayout*>(layout())->addWidget(frame_, 1);
+  connect(frame_, &PartFrameWidget::edited, this, &TPartWindow::refreshControls);
+  refreshControls();
+  applySizeLimits();
+}
+
+void TPartWindow::applySizeLimits() {
+  switch (family_) {
+    case PartFamily::Step:
+      setMinimumSize(226, 270);
+      setMaximumSize(226, 313);
+      resize(226, 280);
+      break;
+    case PartFamily::Soma: setFixedSize(231, 375); break;
+    case PartFamily::Axon:
+      setMinimumSize(215, 370);
+      setMaximumSize(216, 370);
+      resize(216, 370);
+      break;
+    default: {
+      // Synapses and dendrites take the size of their content, and never
+      // less than 200 x 200.
+      setMinimumSize(layout()->minimumSize().expandedTo(QSize(200, 200)));
+      resize(sizeHint().expandedTo(minimumSize()));
+      break;
+    }
+  }
+}
+
+void TPartWindow::refreshControls() {
+  if (frame_) frame_->refreshViews();
+}
+
+void TPartWindow::cbOnClick() {
+  const bool on = cbOn_->isChecked();
+  if (family_ == PartFamily::Soma) {
+    // The soma window's own font follows the state; the frame and the strip
+    // keep their own colours.
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, on ? Qt::white : Qt::black);
+    setPalette(p);
+  }
+  const IconColours c = iconColours(family_, on);
+  host_.setIconColours(partName_, c.fill, c.gradientEnd, c.font);
+  if (frame_) frame_->setPartOn(on);
+  if (family_ == PartFamily::Step && !on) hide();
+  refreshControls();
+}
+
+void TPartWindow::btnDisconnectClick() {
+  host_.RemoveEntry(partName_);
+  hide();
+}
+
+void TPartWindow::btnDockClick() {
+  host_.RemoveEntry(partName_);
+  host_.RenumberGrid();
+  host_.dockIcon(partName_);
+  hide();
+}
+
+void TPartWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refreshControls();
+  displayTimer_.start();
+}
+
+void TPartWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  displayTimer_.stop();
+}
+
+// ---------------------------------------------------------------------------
+
+TPartWindow* createPartWindow(const QString& partName, Circuit& circuit, PartWindowHost& host, QWidget* parent) {
+  const std::string name = partName.toStdString();
+  const PartFamily family = familyOf(name);
+  if (family == PartFamily::None || family == PartFamily::Scope) return nullptr;
+  Part& part = circuit.directory.find(name);
+
+  PartFrameWidget* frame = nullptr;
+  switch (family) {
+    case PartFamily::Step: frame = createStepFrame(part); break;
+    case PartFamily::Synapse: frame = createSynapseFrame(part); break;
+    case PartFamily::Dendrite: frame = createDendriteFrame(part); break;
+    case PartFamily::Soma: frame = createSomaFrame(part); break;
+    case PartFamily::Axon: frame = createAxonFrame(part); break;
+    default: break;
+  }
+  if (!frame) return nullptr;
+
+  auto* window = new TPartWindow(partName, family, part, circuit, host, parent);
+  window->setFrame(frame);
+  {
+    // Start from the model's state (a restore may have switched it off)
+    // without running the On action yet.
+    QSignalBlocker block(window->cbOn());
+    window->cbOn()->setChecked(frame->partOn());
+  }
+  frame->attachWindow(*window);
+  // A synapse runs its On action once at creation, so its icon shows its state.
+  if (family == PartFamily::Synapse) window->cbOnClick();
+  return window;
+}
+
+}  // namespace kinetra::ui

@@ -1,0 +1,108 @@
+#include "ui/parts/synapse_frame.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "sim/synapse.h"
+#include "ui/parts/controls_widgets.h"
+
+namespace kinetra::ui {
+
+namespace {
+
+QColor toQColor(kinetra::Rgb c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+SynapseFrameWidget::SynapseFrameWidget(kinetra::SynapsePart& part, QWidget* parent)
+    : PartFrameWidget(QStringLiteral("TSynapseFrame1"), toQColor(part.TSynapseFrame1.Color), Qt::black, parent),
+      part_(part) {
+  kinetra::TSynapseFrame& f = part.TSynapseFrame1;
+
+  auto* kind = new QWidget(this);
+  auto* kindRow = new QHBoxLayout(kind);
+  kindRow->setContentsMargins(2, 0, 2, 0);
+  rbEPSP_ = new QRadioButton(QStringLiteral("EPSP"), kind);
+  rbEPSP_->setObjectName(QStringLiteral("rbEPSP"));
+  rbIPSP_ = new QRadioButton(QStringLiteral("IPSP"), kind);
+  rbIPSP_->setObjectName(QStringLiteral("rbIPSP"));
+  rbEPSP_->setChecked(f.rbEPSP);
+  rbIPSP_->setChecked(f.rbIPSP);
+  kindRow->addWidget(rbEPSP_);
+  kindRow->addWidget(rbIPSP_);
+  kindRow->addStretch(1);
+  // toggled, not clicked: a restore from the plan file that selects a button
+  // runs its action as a click would.
+  connect(rbEPSP_, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked) rbEPSPClick();
+  });
+  connect(rbIPSP_, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked) rbIPSPClick();
+  });
+
+  QGroupBox* dims = dimensionsGroup(f, "neCM");
+
+  QGroupBox* io = group(QString(), QStringLiteral("In/Out"));
+  QVBoxLayout* ioColumn = groupColumn(io);
+  NumLabWidget* input = readOut(f.nlInput, "nlInput", io);
+  setHint(input, QStringLiteral("Iinput|Input current [picoA] from source"));
+  NumLabWidget* maxInput = readOut(f.nlMaxInput, "nlMaxInput", io);
+  setHint(maxInput, QStringLiteral("MaxInput\r\n|Max Input current [picoA] this scan"));
+  ioColumn->addWidget(input);
+  ioColumn->addWidget(maxInput);
+  ioColumn->addWidget(readOut(f.nlOutput, "nlOutput", io));
+
+  QGroupBox* stdp = group(QString(), QStringLiteral("STDP"));
+  QVBoxLayout* stdpColumn = groupColumn(stdp);
+  stdpColumn->addWidget(readOut(f.nlWeight, "nlWeight", stdp));
+  WeightSliderWidget* weight = slider(f.slideWeight, "slideWeight", stdp);
+  weight->setBarColourSource([this] { return toQColor(part_.TSynapseFrame1.slideWeightBarColor); });
+  // A double click puts the weight back to 0 through the model's own handler.
+  connect(weight, &WeightSliderWidget::doubleClicked, this, [this] {
+    part_.TSynapseFrame1.slideWeightDblClick();
+    emit edited();
+  });
+  stdpColumn->addWidget(weight);
+
+  stackParts({kind, dims, io, stdp});
+}
+
+void SynapseFrameWidget::attachWindow(TPartWindow& window) { window_ = &window; }
+
+void SynapseFrameWidget::setPartOn(bool on) { part_.setOn(on); }
+bool SynapseFrameWidget::partOn() const { return part_.cbOn(); }
+
+void SynapseFrameWidget::rbEPSPClick() {
+  part_.rbEPSPClick();
+  if (window_ && part_.cbOn())
+    window_->host().setIconColours(window_->partName(), QColor(192, 192, 192), std::nullopt, std::nullopt);
+  emit edited();
+}
+
+void SynapseFrameWidget::rbIPSPClick() {
+  part_.rbIPSPClick();
+  if (window_ && part_.cbOn())
+    window_->host().setIconColours(window_->partName(), QColor(255, 0, 0), std::nullopt, std::nullopt);
+  emit edited();
+}
+
+void SynapseFrameWidget::refreshExtra() {
+  const kinetra::TSynapseFrame& f = part_.TSynapseFrame1;
+  const QColor colour = toQColor(f.Color);
+  if (frameColour() != colour) setFrameColour(colour);
+  if (rbEPSP_->isChecked() != f.rbEPSP || rbIPSP_->isChecked() != f.rbIPSP) {
+    const QSignalBlocker a(rbEPSP_), b(rbIPSP_);
+    if (f.rbIPSP) rbIPSP_->setChecked(true);
+    else rbEPSP_->setChecked(true);
+  }
+}
+
+PartFrameWidget* createSynapseFrame(kinetra::Part& part) {
+  auto* synapse = dynamic_cast<kinetra::SynapsePart*>(&part);
+  return synapse ? new SynapseFrameWidget(*synapse) : nullptr;
+}
+
+}  // namespace kinetra::ui

@@ -1,0 +1,179 @@
+#include "ui/persistence/plan_commands.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+
+#include "sim/part_names.h"
+#include "store/file_io.h"
+#include "store/prop_save_file.h"
+#include "ui/common/dialogs.h"
+#include "ui/plan/main_window.h"
+#include "ui/plan/palette.h"
+#include "ui/persistence/prop_savers.h"
+
+namespace kinetra::ui {
+
+using kinetra::store::FileError;
+
+namespace {
+
+const QString kWorkingFileName = QStringLiteral("default.ini");
+
+bool folderWritable(const QString& folder) {
+  return !folder.isEmpty() && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+// Copies `from` over `to`; the target is replaced in one step, so a failed
+// copy leaves the working file as it was.
+void copyFileOver(const QString& from, const QString& to) {
+  const std::string bytes = kinetra::store::readWholeFile(from.toStdString());
+  kinetra::store::writeFileAtomically(to.toStdString(), bytes);
+}
+
+void deleteFile(const QString& path) {
+  if (::unlink(QFile::encodeName(path).constData()) != 0) throw FileError(std::strerror(errno), path.toStdString());
+}
+
+}  // namespace
+
+QString workingFileIn(const QString& programFolder, const QString& dataFolder) {
+  const QString folder = folderWritable(programFolder) ? programFolder : dataFolder;
+  return QDir(folder).filePath(kWorkingFileName);
+}
+
+QString workingFilePath() {
+  const QString programFolder = QCoreApplication::applicationDirPath();
+  if (folderWritable(programFolder)) return workingFileIn(programFolder, {});
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QDir().mkpath(data);
+  return workingFileIn(programFolder, data);
+}
+
+void configureWorkingStore(kinetra::store::TPropSaveFile& store, const QString& workingFile) {
+  store.SetFileName(workingFile.toStdString());
+  store.SetCompressFile(true);
+  store.SetUseAsGlobalFile(true);
+  store.OnMessage = [](const std::string& text) { showMessage(nullptr, QString::fromStdString(text)); };
+}
+
+bool debuggerAttached() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("TracerPid:")) return line.mid(10).trimmed() != "0";
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+
+PlanCommands::PlanCommands(Host host, QString workingFile)
+    : host_(std::move(host)), workingFile_(std::move(workingFile)), initialFolder_(QDir::currentPath()) {
+  // The executable path and no arguments go straight to the system: no shell
+  // ever sees a file name.
+  startInstance = [](const QString& executable) { return QProcess::startDetached(executable, {}); };
+}
+
+PlanCommands::Host PlanCommands::hostFor(TfrmBodyPlan& window, kinetra::store::TPropSaveFile& store,
+                                         TPropSaveMain* mainSaver) {
+  Host host;
+  host.window = &window;
+  host.store = &store;
+  host.mainSaver = mainSaver;
+  host.returnPartsToPalette = [&window] { window.ReturnPartsToPalette(); };
+  host.restackPalettes = [&window] {
+    using kinetra::PartFamily;
+    for (PartFamily f : {PartFamily::Axon, PartFamily::Dendrite, PartFamily::Soma, PartFamily::Step,
+                         PartFamily::Synapse})
+      window.SetSmallestIconToFront(window.group(f));
+  };
+  host.setStatusText = [&window](int panel, const QString& text) { window.setStatusText(panel, text); };
+  return host;
+}
+
+void PlanCommands::reportFailure(const QString& text) { showMessage(host_.window, text); }
+
+void PlanCommands::Load() {
+  FileRequest request;
+  request.kind = FileDialogKind::Open;
+  request.directory = initialFolder_;
+  request.filter = QString::fromLatin1(kPlanFilter);
+  request.defaultSuffix = QStringLiteral("pln");
+  const QString chosen = chooseFile(host_.window, request);
+  if (chosen.isEmpty()) return;
+
+  // From here on this instance writes nothing, so it cannot overwrite the
+  // working file the next instance is about to read.
+  if (host_.store) host_.store->SetDisableAll(true);
+  try {
+    copyFileOver(chosen, workingFile_);
+  } catch (const FileError& e) {
+    reportFailure(QString::fromStdString(e.what()));
+    return;
+  }
+
+  const bool restarted = !underDebugger() && startInstance &&
+                         startInstance(QCoreApplication::applicationFilePath());
+  if (!restarted) {
+    if (host_.setStatusText) host_.setStatusText(kPlanPanel, QFileInfo(chosen).fileName());
+    showMessage(host_.window, QString::fromLatin1(kRestartMessage));
+  }
+  if (host_.window) host_.window->close();
+}
+
+void PlanCommands::SaveAs() {
+  FileRequest request;
+  request.kind = FileDialogKind::Save;
+  request.title = QString::fromLatin1(kSaveAsTitle);
+  request.directory = initialFolder_;
+  request.filter = QString::fromLatin1(kPlanFilter);
+  request.defaultSuffix = QStringLiteral("pln");
+  const QString chosen = chooseFile(host_.window, request);
+  if (chosen.isEmpty() || !host_.store) return;
+
+  // Only the main window is stored now; every other window's state in the
+  // plan is what it was at start (or at the last save).
+  if (host_.mainSaver) host_.mainSaver->SaveProperties();
+  if (saveAsPauseMs > 0) QThread::msleep(static_cast<unsigned long>(saveAsPauseMs));
+  try {
+    host_.store->SaveFile(chosen.toStdString());
+  } catch (const FileError& e) {
+    reportFailure(QString::fromStdString(e.what()));
+  }
+}
+
+void PlanCommands::Clear() {
+  if (host_.returnPartsToPalette) host_.returnPartsToPalette();
+  if (host_.restackPalettes) host_.restackPalettes();
+  try {
+    deleteFile(workingFile_);
+  } catch (const FileError& e) {
+    reportFailure(QString::fromStdString(e.what()));
+  }
+}
+
+void PlanCommands::Delete() {
+  FileRequest request;
+  request.kind = FileDialogKind::Open;
+  request.title = QString::fromLatin1(kDeleteTitle);
+  request.directory = initialFolder_;
+  request.filter = QString::fromLatin1(kDeleteFilter);
+  request.defaultSuffix = QStringLiteral("pln");
+  const QString chosen = chooseFile(host_.window, request);
+  if (chosen.isEmpty()) return;
+  try {
+    deleteFile(chosen);
+  } catch (const FileError& e) {
+    reportFailure(QString::fromStdString(e.what()));
+  }
+}
+
+}  // namespace kinetra::ui

@@ -1,0 +1,878 @@
+#include "ui/plan/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolTip>
+#include <algorithm>
+
+#include "sim/dispatcher.h"
+#include "store/prop_save_file.h"
+#include "ui/common/dialogs.h"
+#include "ui/plan/grid_view.h"
+#include "ui/setup/group_set.h"
+#include "ui/plan/palette.h"
+#include "ui/persistence/plan_commands.h"
+#include "ui/persistence/prop_savers.h"
+#include "ui/plan/startup.h"
+
+#include "sim/part_factory.h"
+
+namespace kinetra::ui {
+
+namespace {
+
+const QColor kSilver(192, 192, 192);
+
+void registerParts(kinetra::Circuit& circuit) { kinetra::registerPartModels(circuit); }
+
+bool runningUnderDebugger() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("TracerPid:")) return line.mid(10).trimmed() != "0";
+  return false;
+}
+
+// The decimal digits of a name ("Synapse_12" -> 12); -1 when it has none.
+int numberInName(const QString& name) {
+  QString digits;
+  for (QChar c : name)
+    if (c.isDigit()) digits += c;
+  return digits.isEmpty() ? -1 : digits.toInt();
+}
+
+QString longHint(const QString& hint) {
+  const int bar = hint.indexOf('|');
+  return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+}  // namespace
+
+TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
+    : QMainWindow(parent),
+      circuit_(std::make_unique<kinetra::Circuit>()),
+      store_(std::make_unique<kinetra::store::TPropSaveFile>()) {
+  setObjectName("frmBodyPlan");
+  // The one store is loaded as soon as the window exists, before any
+  // window's saved state is read from it.
+  const StartupOptions options = resolvedStartupOptions(startOptions);
+  workingFile_ = options.workingFile;
+  readOnly_ = options.readOnly;
+  configureWorkingStore(*store_, workingFile_);
+  store_->LoadAtStart();
+  rules_ = std::make_unique<kinetra::ConnectionRules>(circuit_->Grid);
+  rules_->drawWires = [this] { DrawWires(); };
+  dispatcher_ = std::make_unique<kinetra::TickDispatcher>(*circuit_);
+  circuit_->events.showMessage = [this](const std::string& text) { showMessage(this, QString::fromStdString(text)); };
+  circuit_->events.drawWires = [this] { DrawWires(); };
+
+  // The window's sizes (status panels, icons, table columns) are made for an
+  // 8-point face.
+  QFont f = font();
+  f.setPointSize(8);
+  setFont(f);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, kSilver);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  auto* central = new QWidget(this);
+  central->setObjectName("pnlMain");
+  auto* layout = new QHBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  grid_ = new ConnectionGridView(circuit_->Grid, central);
+  field_ = new PlanField(central);
+  field_->setWireSource([this] { return wires(); });
+  palette_ = new RollOutPalette(central);
+  layout->addWidget(grid_);
+  layout->addWidget(field_, 1);
+  layout->addWidget(palette_);
+  setCentralWidget(central);
+
+  buildMenus();
+  buildStatusBar();
+  buildIcons();
+  connectGrid();
+
+  // Client area 1110 x 624 at design, centred on the desktop; saved bounds
+  // replace these when the state is restored below.
+  setMinimumSize(750, 617);
+  resize(1110, 624 + menuBar()->sizeHint().height());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect avail = screen->availableGeometry();
+    move(avail.center() - QPoint(width() / 2, height() / 2));
+  }
+
+  // The saved state comes back before the window's own creation steps, so
+  // whatever those set wins over the stored value.
+  saver_ = new TPropSaveMain(this, store_.get(), *saverSpecFor(QStringLiteral("frmBodyPlan")));
+  saver_->restore();
+  planCommands_ = std::make_unique<PlanCommands>(PlanCommands::hostFor(*this, *store_, saver_), workingFile_);
+  connect(menuItem("mnuLoadPlan"), &QAction::triggered, this, [this] { planCommands_->Load(); });
+  connect(menuItem("mnuSavePlanAs"), &QAction::triggered, this, [this] { planCommands_->SaveAs(); });
+  connect(menuItem("mnuClearScreen"), &QAction::triggered, this, [this] { planCommands_->Clear(); });
+  connect(menuItem("DeletePlan"), &QAction::triggered, this, [this] { planCommands_->Delete(); });
+
+  // Creation, in order.
+  circuit_->FCap = 100.0f;
+  QString caption = QStringLiteral("H a l v o r n  N e t  Kinetra Simulator  (") + "64" + " Bit)" + " + EurekaLog ";
+  if (runningUnderDebugger()) caption += QStringLiteral(" [Debugger]");
+  setWindowTitle(caption);
+  startHints(*menuItem("mnuHints"), *this);
+  RenumberGrid();
+  grid_->setCurrentTableRow(1);
+  palette_->expand();
+  field_->setColor(PlanField::kSkyBlue);
+  registerParts(*circuit_);
+  firstTime_ = true;
+  qApp->installEventFilter(this);
+}
+
+TfrmBodyPlan::~TfrmBodyPlan() {
+  // A window made without the start-up (tests) still goes through the exit
+  // save while its controls exist.
+  saveStateAtExit();
+  qApp->removeEventFilter(this);
+  if (drag_.active) QApplication::restoreOverrideCursor();
+  // Windows that hold on to the circuit or call back into the host go
+  // before the circuit does.
+  for (auto& [name, window] : partWindows_) delete window.data();
+  partWindows_.clear();
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w->isWindow()) delete w;
+}
+
+void TfrmBodyPlan::Dispatcher(bool ResetX, bool ResetY) { dispatcher_->Dispatcher(ResetX, ResetY); }
+
+void TfrmBodyPlan::buildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("mnuMain");
+  auto add = [this](QMenu* menu, const char* name, const QString& caption, const QString& hint = {}) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!hint.isEmpty()) {
+      const int sep = hint.indexOf('|');
+      a->setToolTip(sep < 0 ? hint : hint.left(sep));
+      a->setStatusTip(longHint(hint));
+    }
+    return a;
+  };
+
+  QMenu* file = bar->addMenu("Body Plan");
+  file->setObjectName("File1");
+  file->menuAction()->setObjectName("File1");
+  // The plan commands are connected once the store is restored.
+  add(file, "mnuLoadPlan", "Load");
+  add(file, "mnuSavePlanAs", "SaveAs");
+  add(file, "mnuClearScreen", "Clear");
+  add(file, "DeletePlan", "Delete");
+
+  QMenu* setup = bar->addMenu("Setup");
+  setup->setObjectName("mnuNetSetup");
+  setup->menuAction()->setObjectName("mnuNetSetup");
+  setup->menuAction()->setStatusTip("Select a neuron, Specific Units, IPSP and hide grid");
+  setup->menuAction()->setToolTip("Setup");
+  QAction* stdp = add(setup, "STDP", "STDP");
+  stdp->setCheckable(true);
+  connect(stdp, &QAction::toggled, this, [this](bool on) { circuit_->STDP = on; });
+  QAction* neuron = add(setup, "mnuNeuronSelect", "Neuron Select", "Neuron|Select a specific neuron type");
+  connect(neuron, &QAction::triggered, this, [this] { showWindowBeside(links_.neuronSelect); });
+  QAction* ipsp = add(setup, "mnuIPSP", "IPSP", "IPSP|Sent the level of inhibition");
+  connect(ipsp, &QAction::triggered, this, [this] { showWindowBeside(links_.ipsp); });
+  QAction* showGrid = add(setup, "mnuGrid", "Show Grid", "Visible|Show or hide the connection grid on the left");
+  showGrid->setCheckable(true);
+  showGrid->setChecked(true);
+  connect(showGrid, &QAction::toggled, this, [this](bool on) { grid_->setVisible(on); });
+  QAction* dce = add(setup, "mnuDCE", "Drag/Change Enable");
+  connect(dce, &QAction::triggered, this, [this] { popupEnabled_ = true; });
+
+  buildHelpMenu(bar->addMenu("Help"), *this);
+
+  // The field's popup menu: the edit modes of the selection rectangle.
+  popDragChange_ = new QMenu(this);
+  popDragChange_->setObjectName("popDragChange");
+  QAction* see = add(popDragChange_, "mnuSee", "See Selected Parts");
+  popDragChange_->addSeparator()->setObjectName("N1");
+  QAction* popDrag = add(popDragChange_, "popDrag", "Drag Parts (Right Mouse)");
+  QAction* popChange = add(popDragChange_, "popChange", "Change Parts (Right Mouse)");
+  popDrag->setCheckable(true);
+  popChange->setCheckable(true);
+  popDragChange_->addSeparator()->setObjectName("N2");
+  QAction* disable = add(popDragChange_, "mnuDisableEnablethruSetup1", "Disable (Enable thru Setup)");
+  auto hideGroupSet = [this] {
+    if (links_.groupSet) links_.groupSet->hide();
+  };
+  connect(see, &QAction::triggered, this, [=, this] {
+    const bool change = popChange->isChecked();
+    popDrag->setChecked(false);
+    hideGroupSet();
+    if (change && links_.groupSet) links_.groupSet->show();
+    popChange->setChecked(false);
+  });
+  connect(popDrag, &QAction::triggered, this, [=, this] {
+    popDrag->setChecked(true);
+    popChange->setChecked(false);
+    setStatusText(kMessagePanel, " Now In Drag Mode");
+    hideGroupSet();
+  });
+  connect(popChange, &QAction::triggered, this, [=, this] {
+    popDrag->setChecked(false);
+    popChange->setChecked(true);
+    setStatusText(kMessagePanel, " Now in Change Mode");
+  });
+  connect(disable, &QAction::triggered, this, [this] { popupEnabled_ = false; });
+}
+
+void TfrmBodyPlan::buildStatusBar() {
+  QStatusBar* sb = statusBar();
+  sb->setObjectName("sbBodyPlan");
+  sb->setSizeGripEnabled(true);
+  const int widths[kStatusPanelCount] = {50, 40, 60, 200, 80, 200, 60, 50};
+  const char* texts[kStatusPanelCount] = {"VRest:", "", "BodyPlan:", "", "NeuronType:", "", "Message:", ""};
+  for (int i = 0; i < kStatusPanelCount; ++i) {
+    panels_[i] = new QLabel(QString::fromLatin1(texts[i]), sb);
+    panels_[i]->setObjectName(QStringLiteral("sbBodyPlanPanel%1").arg(i));
+    panels_[i]->setFrameShape(QFrame::Panel);
+    panels_[i]->setFrameShadow(QFrame::Sunken);
+    panels_[i]->setMinimumWidth(widths[i]);
+    if (i < kMessagePanel) panels_[i]->setFixedWidth(widths[i]);
+    sb->addWidget(panels_[i], i == kMessagePanel ? 1 : 0);
+  }
+}
+
+void TfrmBodyPlan::buildIcons() {
+  for (const std::string& n : kinetra::allPartNames()) {
+    const QString name = QString::fromStdString(n);
+    const PartFamily family = kinetra::familyOf(n);
+    auto* icon = new PartIcon(name, group(family));
+    icon->setMouseHandler(this);
+    icon->move(PartIcon::groupPlace(family));
+    icons_.push_back(icon);
+    iconByName_[name] = icon;
+    if (family == PartFamily::Scope) PositionScopeIcon(name);
+  }
+  for (PaletteGroup* g : palette_->groups()) {
+    // Group captions carry the count from the start.
+    if (g->family() != PartFamily::Scope) SetSmallestIconToFront(g);
+  }
+}
+
+void TfrmBodyPlan::connectGrid() {
+  connect(grid_, &ConnectionGridView::cellClicked, this, [this](int col, int row) {
+    if (col != kinetra::ConnectionTable::ColIsps) return;
+    circuit_->Grid.toggleIsps(row);
+    DrawWires();
+  });
+  connect(grid_, &ConnectionGridView::cellDoubleClicked, this, [this](int col, int row) {
+    if (col == kinetra::ConnectionTable::ColIsps) circuit_->Grid.toggleIsps(row);
+  });
+  connect(grid_, &ConnectionGridView::deleteRowRequested, this, [this](int row) {
+    circuit_->Grid.deleteRow(row);
+    DrawWires();
+    RenumberGrid();
+  });
+  connect(grid_, &ConnectionGridView::rowDropped, this, [this](int from, int to) {
+    circuit_->Grid.moveRow(from, to);
+    RenumberGrid();
+    grid_->viewport()->update();
+  });
+}
+
+// ---------------------------------------------------------------------------
+
+PaletteGroup* TfrmBodyPlan::group(PartFamily family) const { return palette_->group(family); }
+
+PaletteGroup* TfrmBodyPlan::groupForName(const QString& name) const {
+  // Only the part icons carry a family; any other name has no group.
+  const PartIcon* ic = icon(name);
+  if (!ic) return nullptr;
+  for (PaletteGroup* g : palette_->groups())
+    if (acceptsOnGroup(*ic, *g)) return g;
+  return nullptr;
+}
+
+PartIcon* TfrmBodyPlan::icon(const QString& name) const {
+  auto it = iconByName_.find(name);
+  return it == iconByName_.end() ? nullptr : it->second;
+}
+
+bool TfrmBodyPlan::isOnField(const QWidget& icon) const { return icon.parentWidget() == field_; }
+
+QString TfrmBodyPlan::statusText(int panel) const {
+  return panel >= 0 && panel < kStatusPanelCount ? panels_[panel]->text() : QString();
+}
+
+void TfrmBodyPlan::setStatusText(int panel, const QString& text) {
+  if (panel >= 0 && panel < kStatusPanelCount) panels_[panel]->setText(text);
+}
+
+QAction* TfrmBodyPlan::menuItem(const QString& name) const {
+  for (QAction* a : findChildren<QAction*>())
+    if (a->objectName() == name) return a;
+  return nullptr;
+}
+
+bool TfrmBodyPlan::hintsOn() const { return menuItem("mnuHints")->isChecked(); }
+
+void TfrmBodyPlan::mnuHintsClick() {
+  // Pop-up hints follow the mark (eventFilter); long hints always reach the
+  // message panel (event()).
+  switchHints(*menuItem("mnuHints"), *this);
+}
+
+// ---------------------------------------------------------------------------
+// Part windows
+
+QWidget* TfrmBodyPlan::existingPartWindow(const QString& partName) const {
+  auto it = partWindows_.find(partName);
+  return it == partWindows_.end() ? nullptr : it->second.data();
+}
+
+QWidget* TfrmBodyPlan::partWindow(const QString& partName) {
+  if (QWidget* w = existingPartWindow(partName)) return w;
+  if (!kinetra::isPartName(partName.toStdString()))
+    throw kinetra::ClassNotFound(kinetra::className(partName.toStdString()));
+  QWidget* w = partWindowFactory_ ? partWindowFactory_(partName) : nullptr;
+  if (!w)
+    w = createPlaceholderWindow("frm" + partName, QString::fromStdString(kinetra::partCaption(partName.toStdString())),
+                                this);
+  partWindows_[partName] = w;
+  // A window made again after it was destroyed comes back with its saved settings.
+  attachSaver(w);
+  return w;
+}
+
+TPropSaveMain* TfrmBodyPlan::attachSaver(QWidget* window) {
+  if (!window) return nullptr;
+  if (auto* existing = window->findChild<TPropSaveMain*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+  const std::optional<SaverSpec> saverSpec = saverSpecFor(window->objectName());
+  if (!saverSpec) return nullptr;
+  auto* saver = new TPropSaveMain(window, store_.get(), *saverSpec);
+  saver->restore();
+  return saver;
+}
+
+void TfrmBodyPlan::saveStateAtExit() {
+  if (exitSaved_ || !store_) return;
+  exitSaved_ = true;
+  if (readOnly_) store_->SetDisableAll(true);
+  TPropSaveMain::saveAllAndClose(*store_);
+}
+
+void TfrmBodyPlan::prepareWindow(QWidget* window) {
+  // The window runs what it does on showing, but never appears: mapping and
+  // unmapping 160 windows at start would flash on a real screen.
+  if (!window || window->isVisible()) return;
+  QShowEvent show;
+  QCoreApplication::sendEvent(window, &show);
+  QHideEvent hide;
+  QCoreApplication::sendEvent(window, &hide);
+}
+
+void TfrmBodyPlan::showWindowBeside(QWidget* window) {
+  if (!window) return;
+  window->show();
+  bringToFront(window);
+}
+
+void TfrmBodyPlan::openPartWindowOnField(PartIcon& icon) {
+  QWidget* w = partWindow(icon.name());
+  if (w->isVisible()) w->hide();
+  if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();
+  const QSize size = w->frameGeometry().size();
+  // Field coordinates; the icon's own coordinates are taken as they are, also
+  // when it still sits in its palette group.
+  int left = icon.x();
+  int top = icon.y() + icon.height() + 5;
+  while (top + size.height() > field_->height()) top -= 35;
+  if (left + size.width() > field_->width())
+    while (left + size.width() + 5 > field_->width()) left -= 5;
+  const QPoint global = field_->mapToGlobal(QPoint(left, top));
+  if (w->isWindow()) w->move(global);
+  else w->move(w->parentWidget() ? w->parentWidget()->mapFromGlobal(global) : global);
+  w->show();
+  bringToFront(w);
+}
+
+// ---------------------------------------------------------------------------
+// Wires and stacking
+
+std::vector<Wire> TfrmBodyPlan::wires() const {
+  return computeWires(circuit_->Grid, [this](const QString& name) -> QWidget* { return icon(name); });
+}
+
+void TfrmBodyPlan::DrawWires() { field_->update(); }
+
+void TfrmBodyPlan::SetSmallestIconToFront(QWidget* container) {
+  if (!container) return;
+  std::vector<QWidget*> controls;
+  for (QObject* o : container->children())
+    if (auto* w = qobject_cast<PartIcon*>(o)) controls.push_back(w);
+  const int n = static_cast<int>(controls.size());
+  if (n == 0) return;
+  QWidget* front = controls.front();
+  int frontNumber = numberInName(front->objectName());
+  for (QWidget* c : controls) {
+    const int number = numberInName(c->objectName());
+    if (number < 0) break;  // the scope icons carry no number
+    if (number < frontNumber) {
+      front = c;
+      frontNumber = number;
+    }
+  }
+  front->raise();
+  const QString caption = container->objectName().mid(3) + " [" + QString::number(n) + "]";
+  if (auto* g = qobject_cast<QGroupBox*>(container)) g->setTitle(caption);
+  else if (container == field_) field_->setCaption(caption);
+}
+
+void TfrmBodyPlan::PositionScopeIcon(const QString& name) {
+  PartIcon* ic = icon(name);
+  PaletteGroup* scopes = group(PartFamily::Scope);
+  if (!ic || ic->family() != PartFamily::Scope) return;
+  int dx = 0;
+  int top = 0;
+  if (name == "Scope_Blue") dx = 2, top = 20;
+  else if (name == "Scope_Black") dx = 54, top = 20;
+  else if (name == "Scope_Red") dx = 2, top = 47;
+  else if (name == "Scope_Green") dx = 54, top = 47;
+  else return;
+  ic->setParent(scopes);
+  ic->setGeometry(scopes->x() + dx, top, 50, ic->height());
+  ic->show();
+}
+
+void TfrmBodyPlan::ReturnPartsToPalette() {
+  std::vector<PartIcon*> onField;
+  for (QObject* o : field_->children())
+    if (auto* ic = qobject_cast<PartIcon*>(o)) onField.push_back(ic);
+  for (auto it = onField.rbegin(); it != onField.rend(); ++it) {
+    PartIcon* ic = *it;
+    ic->setParent(group(ic->family()));
+    ic->setGeometry(5, 32, ic->width(), 21);
+    ic->show();
+    circuit_->Grid.RemoveEntry(ic->name().toStdString());
+  }
+  DrawWires();
+}
+
+// ---------------------------------------------------------------------------
+// PartWindowHost
+
+void TfrmBodyPlan::RemoveEntry(const QString& name) {
+  circuit_->Grid.RemoveEntry(name.toStdString());
+  DrawWires();
+}
+
+void TfrmBodyPlan::RenumberGrid() { circuit_->Grid.RenumberGrid(); }
+
+void TfrmBodyPlan::dockIcon(const QString& name) {
+  PartIcon* ic = icon(name);
+  if (!ic) return;
+  if (ic->family() == PartFamily::Scope) {
+    PositionScopeIcon(name);
+    return;
+  }
+  PaletteGroup* g = group(ic->family());
+  ic->setParent(g);
+  ic->move(15, ic->family() == PartFamily::Soma ? 30 : 40);
+  ic->show();
+  SetSmallestIconToFront(g);
+  DrawWires();
+}
+
+void TfrmBodyPlan::setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
+                                  std::optional<QColor> font) {
+  PartIcon* ic = icon(name);
+  if (!ic) return;
+  if (fill) ic->setFillColor(*fill);
+  if (gradientEnd) ic->setGradientEnd(*gradientEnd);
+  if (font) ic->setFontColor(*font);
+}
+
+// ---------------------------------------------------------------------------
+// Wiring and drops
+
+bool TfrmBodyPlan::ConnectByClick(PartIcon& icon, int X, int Y) {
+  const kinetra::ConnectResult r =
+      rules_->ConnectByClick(icon.name().toStdString(), icon.width(), icon.height(), X, Y);
+  grid_->setCurrentTableRow(rules_->currentRow);
+  const QString text = QString::fromStdString(r.text);
+  if (r.where == kinetra::MessageTarget::StatusBar) setStatusText(kMessagePanel, text);
+  else if (r.where == kinetra::MessageTarget::MessageBox) showMessage(this, text);
+  return r.result;
+}
+
+bool TfrmBodyPlan::acceptsOnGroup(const QWidget& control, const PaletteGroup& group) const {
+  const QString name = control.objectName();
+  const int bar = name.indexOf('_');
+  const QString family = (bar < 0 ? name : name.left(bar)).toUpper().trimmed();
+  return family == group.familyWord();
+}
+
+void TfrmBodyPlan::dropOnField(PartIcon& icon, const QPoint& fieldPos) {
+  QWidget* oldParent = icon.parentWidget();
+  int inOldParent = 0;
+  for (QObject* o : oldParent->children())
+    if (qobject_cast<PartIcon*>(o)) ++inOldParent;
+  if (inOldParent == 1) {
+    const QString plain = oldParent->objectName().mid(3);
+    if (auto* g = qobject_cast<QGroupBox*>(oldParent)) g->setTitle(plain);
+    else if (oldParent == field_) field_->setCaption(plain);
+  }
+  field_->setCaption(QString());
+
+  icon.setParent(field_);
+  int left = fieldPos.x();
+  int top = fieldPos.y();
+  const int w = icon.width();
+  const int h = icon.height();
+  while (left + w > field_->width() && left > 0) --left;
+  while (top < field_->y()) ++top;
+  while (left == 1) ++left;
+  while (top + h > field_->height() && top > 0) --top;
+  icon.move(left, top);
+  icon.setEnabled(true);
+  icon.show();
+  icon.raise();
+  SetSmallestIconToFront(oldParent);
+  prepareWindow(partWindow(icon.name()));
+  DrawWires();
+}
+
+void TfrmBodyPlan::dropOnPalette(PaletteGroup& group, PartIcon& icon) {
+  if (group.family() == PartFamily::Scope) {
+    icon.setParent(&group);
+    PositionScopeIcon(icon.name());
+    return;
+  }
+  icon.setParent(&group);
+  icon.move(15, 40);
+  icon.show();
+  SetSmallestIconToFront(&group);
+}
+
+// ---------------------------------------------------------------------------
+// Creation and first activation
+
+void TfrmBodyPlan::setParentage() {
+  const PartFamily groups[] = {PartFamily::Step, PartFamily::Dendrite, PartFamily::Soma, PartFamily::Axon,
+                               PartFamily::Scope};
+  for (PartIcon* ic : icons_) {
+    if (isOnField(*ic)) continue;
+    const QRect r = ic->geometry();
+    bool within = false;
+    for (PartFamily f : groups) {
+      const QRect g = group(f)->geometry();
+      // All four corners inside, borders included.
+      const bool inside = r.x() >= g.x() && r.x() + r.width() <= g.x() + g.width() && r.y() >= g.y() &&
+                          r.y() + r.height() <= g.y() + g.height();
+      if (inside) {
+        within = true;
+        break;
+      }
+    }
+    if (!within) {
+      const QPoint at = r.topLeft();
+      ic->setParent(field_);
+      ic->move(at);
+      ic->show();
+    }
+  }
+}
+
+void TfrmBodyPlan::firstActivation() {
+  if (!firstTime_) return;
+  firstTime_ = false;
+  setParentage();
+  field_->setColor(PlanField::kSkyBlue);
+  DrawWires();
+  for (PartIcon* ic : icons_)
+    if (isOnField(*ic)) prepareWindow(partWindow(ic->name()));
+  for (PartFamily f : {PartFamily::Axon, PartFamily::Dendrite, PartFamily::Soma, PartFamily::Step, PartFamily::Synapse})
+    SetSmallestIconToFront(group(f));
+  emit firstActivated();
+}
+
+bool TfrmBodyPlan::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::WindowActivate:
+      if (firstTime_) firstActivation();
+      break;
+    case QEvent::StatusTip: {
+      // Long hints go to the message panel; leaving a hinted control (an
+      // empty tip) keeps the last message readable.
+      const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+      if (!tip.isEmpty()) setStatusText(kMessagePanel, tip);
+      return true;
+    }
+    default: break;
+  }
+  return QMainWindow::event(event);
+}
+
+bool TfrmBodyPlan::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ToolTip && !hintsOn()) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this) return true;  // pop-up hints are off for this window
+  }
+  if (watched == field_) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: fieldMousePressed(*static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseMove: fieldMouseMoved(*static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseButtonRelease: fieldMouseReleased(*static_cast<QMouseEvent*>(event)); break;
+      case QEvent::ContextMenu: {
+        // The mouse opens the popup when the right button comes up (see
+        // fieldMouseReleased), so a rectangle can be drawn with it held down.
+        auto* ce = static_cast<QContextMenuEvent*>(event);
+        if (ce->reason() != QContextMenuEvent::Mouse && popupEnabled_) popDragChange_->popup(ce->globalPos());
+        return true;
+      }
+      default: break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Field selection: the rubber band and the hand-over to the group set
+
+bool TfrmBodyPlan::IconInsideRect(const QRect& control, const QPoint& ptStart, const QPoint& ptEnd) {
+  // Right and bottom are the edges just past the control, as bounds count them.
+  const int right = control.x() + control.width();
+  const int bottom = control.y() + control.height();
+  return ptStart.y() < control.y() && bottom < ptEnd.y() && ptStart.x() < control.x() && right < ptEnd.x();
+}
+
+void TfrmBodyPlan::fieldMousePressed(const QMouseEvent& event) {
+  if (auto* groupSet = qobject_cast<TfrmClone*>(links_.groupSet.data())) groupSet->Detach();
+  if (links_.groupSet) links_.groupSet->hide();
+  menuItem("mnuSee")->setText("See Selected Parts");
+  const bool modeOn = menuItem("popDrag")->isChecked() || menuItem("popChange")->isChecked();
+  if (event.button() == Qt::RightButton && !modeOn) DrawWires();
+  if (event.button() == Qt::LeftButton) {
+    menuItem("popDrag")->setChecked(false);
+    menuItem("popChange")->setChecked(false);
+    capturing_ = false;
+    field_->setSelectionRect(std::nullopt);
+  }
+  if (event.button() == Qt::RightButton && modeOn) {
+    ptStart_ = ptEnd_ = event.position().toPoint();
+    capturing_ = true;
+    field_->setSelectionRect(QRect(ptStart_, ptEnd_));
+  }
+}
+
+void TfrmBodyPlan::fieldMouseMoved(const QMouseEvent& event) {
+  if (!capturing_) return;
+  ptEnd_ = event.position().toPoint();
+  field_->setSelectionRect(QRect(QPoint(std::min(ptStart_.x(), ptEnd_.x()), std::min(ptStart_.y(), ptEnd_.y())),
+                                 QPoint(std::max(ptStart_.x(), ptEnd_.x()), std::max(ptStart_.y(), ptEnd_.y()))));
+}
+
+void TfrmBodyPlan::fieldMouseReleased(const QMouseEvent& event) {
+  // A band that was last seen left of or above the field stays open.
+  if (capturing_ && ptEnd_.x() >= 1 && ptEnd_.y() >= 0) {
+    ptEnd_ = event.position().toPoint();
+    if (ptEnd_.x() < ptStart_.x()) {
+      const int x = ptEnd_.x();
+      ptEnd_.setX(ptStart_.x());
+      ptStart_.setX(x);
+    }
+    if (ptEnd_.y() < ptStart_.y()) {
+      const int y = ptEnd_.y();
+      ptEnd_.setY(ptStart_.y());
+      ptStart_.setY(y);
+    }
+    auto* groupSet = qobject_cast<TfrmClone*>(links_.groupSet.data());
+    if (groupSet) groupSet->hidePanels();
+    // A copy: attaching puts grab squares on the field.
+    const QObjectList onField = field_->children();
+    for (QObject* o : onField) {
+      auto* control = qobject_cast<QWidget*>(o);
+      if (control && groupSet && IconInsideRect(control->geometry(), ptStart_, ptEnd_)) groupSet->Attach(control);
+    }
+    if (links_.groupSet) links_.groupSet->show();
+    capturing_ = false;
+    field_->setSelectionRect(std::nullopt);
+  }
+  if (event.button() == Qt::RightButton && popupEnabled_) popDragChange_->popup(event.globalPosition().toPoint());
+}
+
+void TfrmBodyPlan::closeEvent(QCloseEvent* event) {
+  palette_->expand();
+  event->accept();
+  emit closed();
+}
+
+void TfrmBodyPlan::keyReleaseEvent(QKeyEvent* event) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || focus == this) showMessage(this, "in ON KEYUP ");
+  QMainWindow::keyReleaseEvent(event);
+}
+
+void TfrmBodyPlan::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  DrawWires();
+}
+
+// ---------------------------------------------------------------------------
+// Mouse on icons
+
+void TfrmBodyPlan::iconPressed(PartIcon& icon, QMouseEvent& event) {
+  if (event.modifiers() & Qt::ShiftModifier) return;
+  if (drag_.active) return;
+  partWindow(icon.name());
+  const QPoint at = event.position().toPoint();
+  const bool onField = isOnField(icon);
+  if (event.button() == Qt::LeftButton && !onField) {
+    armDrag(icon, event, QApplication::startDragDistance());
+    if (icon.family() == PartFamily::Scope && links_.showScopeScale) {
+      const QString n = icon.name();
+      links_.showScopeScale(n == "Scope_Blue" ? 1 : n == "Scope_Red" ? 2 : n == "Scope_Green" ? 3 : 4);
+    }
+  } else if (event.button() == Qt::RightButton) {
+    openPartWindowOnField(icon);
+  } else if (event.button() == Qt::LeftButton || event.button() == Qt::MiddleButton) {
+    if (ConnectByClick(icon, at.x(), at.y())) armDrag(icon, event, 0);
+  }
+}
+
+void TfrmBodyPlan::iconMoved(PartIcon& icon, QMouseEvent& event) {
+  if (drag_.armed && drag_.icon == &icon) {
+    if (!(event.buttons() & drag_.button)) {
+      endDrag(event.globalPosition().toPoint(), false);
+      return;
+    }
+    const QPoint global = event.globalPosition().toPoint();
+    if (!drag_.active) {
+      const int moved = (global - drag_.pressGlobal).manhattanLength();
+      if (moved == 0 || moved < drag_.threshold) return;
+      startDrag();
+    }
+    moveDrag(global);
+    return;
+  }
+  if (event.buttons() != Qt::NoButton) return;
+  if (!isOnField(icon)) return;  // icons on the palette leave the cursor alone
+  const int x = event.position().toPoint().x();
+  if (x > icon.width() - kinetra::ConnectionRules::kStripWidth || x < kinetra::ConnectionRules::kStripWidth)
+    icon.setCursor(Qt::UpArrowCursor);
+  else
+    icon.unsetCursor();
+}
+
+void TfrmBodyPlan::iconReleased(PartIcon& icon, QMouseEvent& event) {
+  if (!drag_.armed || drag_.icon != &icon || event.button() != drag_.button) return;
+  endDrag(event.globalPosition().toPoint(), drag_.active);
+}
+
+void TfrmBodyPlan::iconLeft(PartIcon& icon) {
+  if (!drag_.active) icon.unsetCursor();
+}
+
+void TfrmBodyPlan::armDrag(PartIcon& icon, const QMouseEvent& event, int threshold) {
+  drag_.icon = &icon;
+  drag_.button = event.button();
+  drag_.pressGlobal = event.globalPosition().toPoint();
+  drag_.threshold = threshold;
+  drag_.armed = true;
+  drag_.active = false;
+}
+
+void TfrmBodyPlan::startDrag() {
+  drag_.active = true;
+  // The drag image: a see-through copy of the icon whose top-left corner is
+  // where the icon will land.
+  QPixmap shot = drag_.icon->snapshot();
+  QPixmap faded(shot.size());
+  faded.fill(Qt::transparent);
+  {
+    QPainter p(&faded);
+    p.setOpacity(0.6);
+    p.drawPixmap(0, 0, shot);
+  }
+  drag_.image = new QLabel(this);
+  drag_.image->setObjectName("dragImage");
+  drag_.image->setPixmap(faded);
+  drag_.image->resize(faded.size());
+  drag_.image->setAttribute(Qt::WA_TransparentForMouseEvents);
+  drag_.image->show();
+  drag_.image->raise();
+  QApplication::setOverrideCursor(Qt::DragMoveCursor);
+}
+
+void TfrmBodyPlan::moveDrag(const QPoint& globalPos) {
+  if (drag_.image) drag_.image->move(mapFromGlobal(globalPos));
+  const DropSpot spot = dropSpotAt(globalPos);
+  QApplication::changeOverrideCursor(accepts(spot, *drag_.icon) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+}
+
+void TfrmBodyPlan::endDrag(const QPoint& globalPos, bool drop) {
+  QPointer<PartIcon> icon = drag_.icon;
+  const bool wasActive = drag_.active;
+  if (drag_.image) {
+    drag_.image->deleteLater();
+    drag_.image = nullptr;
+  }
+  if (wasActive) QApplication::restoreOverrideCursor();
+  drag_ = IconDrag{};
+  if (!drop || !wasActive || !icon) return;
+  const DropSpot spot = dropSpotAt(globalPos);
+  if (!accepts(spot, *icon)) return;
+  if (spot.kind == DropKind::Field) dropOnField(*icon, spot.pos);
+  else if (spot.kind == DropKind::Group) dropOnPalette(*spot.group, *icon);
+}
+
+TfrmBodyPlan::DropSpot TfrmBodyPlan::dropSpotAt(const QPoint& globalPos) const {
+  DropSpot spot;
+  if (palette_->isExpanded()) {
+    for (PaletteGroup* g : palette_->groups()) {
+      const QPoint p = g->mapFromGlobal(globalPos);
+      if (g->isVisible() && g->rect().contains(p)) {
+        spot.kind = DropKind::Group;
+        spot.group = g;
+        spot.pos = p;
+        return spot;
+      }
+    }
+  }
+  const QPoint fp = field_->mapFromGlobal(globalPos);
+  if (field_->rect().contains(fp)) {
+    spot.kind = DropKind::Field;
+    spot.pos = fp;
+    return spot;
+  }
+  const QPoint gp = grid_->mapFromGlobal(globalPos);
+  if (grid_->isVisible() && grid_->rect().contains(gp)) {
+    spot.kind = DropKind::Grid;
+    spot.pos = gp;
+  }
+  return spot;
+}
+
+bool TfrmBodyPlan::accepts(const DropSpot& spot, const PartIcon& icon) const {
+  switch (spot.kind) {
+    case DropKind::Field: return true;
+    case DropKind::Group: return acceptsOnGroup(icon, *spot.group);
+    case DropKind::Grid:  // the table takes only its own rows
+    case DropKind::None: break;
+  }
+  return false;
+}
+
+}  // namespace kinetra::ui

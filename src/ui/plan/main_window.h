@@ -1,0 +1,239 @@
+#pragma once
+// The main window: connection table on the left, the plan field in the middle,
+// the roll-out parts palette on the right, the status bar and the menus. It
+// owns the one circuit (connection table, part directory, shared constants),
+// the 164 part icons and the lookup from part name to part window.
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "sim/circuit.h"
+#include "sim/connection_rules.h"
+#include "sim/part_names.h"
+#include "ui/setup/help.h"
+#include "ui/plan/part_icon.h"
+#include "ui/parts/part_window_host.h"
+#include "ui/plan/plan_field.h"
+#include "ui/plan/startup.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace kinetra {
+class TickDispatcher;
+}
+namespace kinetra::store {
+class TPropSaveFile;
+}
+
+namespace kinetra::ui {
+
+class ConnectionGridView;
+class PaletteGroup;
+class PlanCommands;
+class RollOutPalette;
+class TPropSaveMain;
+
+class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouseHandler, public HelpHost {
+  Q_OBJECT
+public:
+  static constexpr int kStatusPanelCount = 8;
+  static constexpr int kMessagePanel = 7;
+
+  // The store reads `options.workingFile` (empty: the program's default
+  // working file) before the window's own state is restored from it.
+  explicit TfrmBodyPlan(const StartupOptions& options = {}, QWidget* parent = nullptr);
+  ~TfrmBodyPlan() override;
+
+  // --- persistence ----------------------------------------------------------
+  // The program's one property store (PropSaveFile1) and this window's saver.
+  kinetra::store::TPropSaveFile& PropSaveFile1() { return *store_; }
+  TPropSaveMain* PropSaveMain1() const { return saver_; }
+  PlanCommands& planCommands() { return *planCommands_; }
+  // The working file the store was loaded from.
+  const QString& workingFile() const { return workingFile_; }
+  bool readOnly() const { return readOnly_; }
+  // Gives a window that keeps state its saver and restores it from the store
+  // (does nothing for windows that keep none). Before the window's own
+  // creation steps. Returns the saver, or nullptr.
+  TPropSaveMain* attachSaver(QWidget* window);
+  // Exit: every window saves, newest first, then the store writes its file;
+  // read-only starts write nothing. Runs once, before any window goes.
+  void saveStateAtExit();
+
+  kinetra::Circuit& circuit() { return *circuit_; }
+  kinetra::ConnectionRules& rules() { return *rules_; }
+  // One tick over the connection table (the clock calls it).
+  void Dispatcher(bool ResetX, bool ResetY);
+
+  ConnectionGridView* Grid() const { return grid_; }
+  PlanField* pnlField() const { return field_; }
+  RollOutPalette* rollBodyParts() const { return palette_; }
+  PaletteGroup* group(kinetra::PartFamily family) const;
+  // The palette group a control of this name belongs to (family test on the
+  // text before the first "_"), or nullptr.
+  PaletteGroup* groupForName(const QString& name) const;
+  PartIcon* icon(const QString& name) const;
+  const std::vector<PartIcon*>& icons() const { return icons_; }
+  bool isOnField(const QWidget& icon) const;
+
+  QString statusText(int panel) const;
+  void setStatusText(int panel, const QString& text);
+  // A menu item by its component name ("mnuGrid", "STDP", ...).
+  QAction* menuItem(const QString& name) const;
+  QMenu* fieldPopup() const { return popDragChange_; }
+
+  // --- part windows -------------------------------------------------------
+  using PartWindowFactory = std::function<QWidget*(const QString& partName)>;
+  // How a missing part window is made (start-up installs the real windows).
+  void setPartWindowFactory(PartWindowFactory factory) { partWindowFactory_ = std::move(factory); }
+  // The window of a part, created if it does not exist (or was destroyed).
+  // Throws kinetra::ClassNotFound for a name that is not a part.
+  QWidget* partWindow(const QString& partName);
+  QWidget* existingPartWindow(const QString& partName) const;
+
+  // The windows the menus and the scope icons reach.
+  struct Links {
+    QPointer<QWidget> oscilloscope;
+    QPointer<QWidget> ipsp;
+    QPointer<QWidget> neuronSelect;
+    QPointer<QWidget> groupSet;
+    // Makes vertical scale n (1 blue, 2 red, 3 green, 4 black) of the chart visible.
+    std::function<void(int scale)> showScopeScale;
+  };
+  void setLinks(Links links) { links_ = std::move(links); }
+  const Links& links() const { return links_; }
+
+  // --- the plan editor ----------------------------------------------------
+  // Redraws every wire (the field repaints from the table).
+  void DrawWires();
+  // The wires as they stand now.
+  std::vector<Wire> wires() const;
+  // Lowest-numbered icon in front, count in the caption.
+  void SetSmallestIconToFront(QWidget* container);
+  void ReturnPartsToPalette();
+  // One press at (X, Y) inside the icon, through the connection rules; shows
+  // the refusal text where the rules say. True: the icon may be dragged.
+  bool ConnectByClick(PartIcon& icon, int X, int Y);
+  // Opens the part's window beside its icon, kept inside the field.
+  void openPartWindowOnField(PartIcon& icon);
+  // Drops (what a finished drag delivers).
+  void dropOnField(PartIcon& icon, const QPoint& fieldPos);
+  bool acceptsOnGroup(const QWidget& control, const PaletteGroup& group) const;
+  void dropOnPalette(PaletteGroup& group, PartIcon& icon);
+  // Icons whose restored rectangle lies outside the palette groups go onto the field.
+  void setParentage();
+  bool FirstTime() const { return firstTime_; }
+  // The first-activation steps; runs once (also on the window's first activation).
+  void firstActivation();
+
+  // --- field selection ----------------------------------------------------
+  // A rectangle is being drawn with the right button (drag or change mode).
+  bool FCapturing() const { return capturing_; }
+  QPoint ptStart() const { return ptStart_; }
+  QPoint ptEnd() const { return ptEnd_; }
+  // Strictly inside: a control touching the rectangle's edge is outside.
+  static bool IconInsideRect(const QRect& control, const QPoint& ptStart, const QPoint& ptEnd);
+
+  // --- PartWindowHost -------------------------------------------------------
+  void RemoveEntry(const QString& name) override;
+  void RenumberGrid() override;
+  void dockIcon(const QString& name) override;
+  void PositionScopeIcon(const QString& name) override;
+  void setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
+                      std::optional<QColor> font) override;
+
+  // --- IconMouseHandler ---------------------------------------------------
+  void iconPressed(PartIcon& icon, QMouseEvent& event) override;
+  void iconMoved(PartIcon& icon, QMouseEvent& event) override;
+  void iconReleased(PartIcon& icon, QMouseEvent& event) override;
+  void iconLeft(PartIcon& icon) override;
+
+  bool hintsOn() const;
+  void mnuHintsClick();
+
+  // HelpHost: the Help menu's items reach the window through these.
+  QWidget* helpParent() override { return this; }
+  // Pop-up hints follow the "Hints" mark through the event filter.
+  void setPopupHints(bool) override {}
+  void setMessageText(const QString& text) override { setStatusText(kMessagePanel, text); }
+
+signals:
+  void firstActivated();
+  // The window was closed; the program ends with it.
+  void closed();
+
+protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void buildMenus();
+  void buildStatusBar();
+  void buildIcons();
+  void connectGrid();
+  // A part window runs its showing once without appearing.
+  static void prepareWindow(QWidget* window);
+  // Drag of an icon, driven by the icon's own mouse events.
+  enum class DropKind { None, Field, Group, Grid };
+  struct DropSpot {
+    DropKind kind = DropKind::None;
+    PaletteGroup* group = nullptr;
+    QPoint pos;  // in the target's coordinates
+  };
+  DropSpot dropSpotAt(const QPoint& globalPos) const;
+  bool accepts(const DropSpot& spot, const PartIcon& icon) const;
+  void armDrag(PartIcon& icon, const QMouseEvent& event, int threshold);
+  void startDrag();
+  void moveDrag(const QPoint& globalPos);
+  void endDrag(const QPoint& globalPos, bool drop);
+  void showWindowBeside(QWidget* window);
+  // The rubber band on the field (mouse events on the field itself).
+  void fieldMousePressed(const QMouseEvent& event);
+  void fieldMouseMoved(const QMouseEvent& event);
+  void fieldMouseReleased(const QMouseEvent& event);
+
+  std::unique_ptr<kinetra::Circuit> circuit_;
+  std::unique_ptr<kinetra::store::TPropSaveFile> store_;
+  QString workingFile_;
+  bool readOnly_ = false;
+  bool exitSaved_ = false;
+  TPropSaveMain* saver_ = nullptr;
+  std::unique_ptr<PlanCommands> planCommands_;
+  std::unique_ptr<kinetra::ConnectionRules> rules_;
+  std::unique_ptr<kinetra::TickDispatcher> dispatcher_;
+  ConnectionGridView* grid_ = nullptr;
+  PlanField* field_ = nullptr;
+  RollOutPalette* palette_ = nullptr;
+  QLabel* panels_[kStatusPanelCount] = {};
+  QMenu* popDragChange_ = nullptr;
+  bool popupEnabled_ = true;
+  bool capturing_ = false;
+  QPoint ptStart_;
+  QPoint ptEnd_;
+  std::vector<PartIcon*> icons_;
+  std::map<QString, PartIcon*> iconByName_;
+  std::map<QString, QPointer<QWidget>> partWindows_;
+  PartWindowFactory partWindowFactory_;
+  Links links_;
+  bool firstTime_ = true;
+
+  struct IconDrag {
+    QPointer<PartIcon> icon;
+    Qt::MouseButton button = Qt::NoButton;
+    QPoint pressGlobal;
+    int threshold = 0;
+    bool armed = false;
+    bool active = false;
+    QLabel* image = nullptr;
+  } drag_;
+};
+
+}  // namespace kinetra::ui

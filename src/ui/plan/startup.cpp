@@ -1,0 +1,140 @@
+#include "ui/plan/startup.h"
+
+#include <QGuiApplication>
+
+#include "sim/part_names.h"
+#include "ui/setup/group_set.h"
+#include "ui/setup/ipsp_window.h"
+#include "ui/plan/main_window.h"
+#include "ui/setup/neuron_select.h"
+#include "ui/persistence/plan_commands.h"
+#include "ui/persistence/prop_savers.h"
+
+#include "ui/scope/oscilloscope.h"
+#include "ui/parts/part_window.h"
+#include "ui/scope/scope_chart.h"
+#include "ui/scope/scope_probe_window.h"
+
+namespace kinetra::ui {
+
+QWidget* createPlaceholderWindow(const QString& objectName, const QString& caption, QWidget* parent) {
+  auto* w = new QWidget(parent, Qt::Window);
+  w->setObjectName(objectName);
+  w->setWindowTitle(caption);
+  w->resize(220, 160);
+  return w;
+}
+
+namespace {
+struct DefaultWorkingFile {
+  QString path;
+  bool readOnly = false;
+};
+DefaultWorkingFile& defaultWorkingFile() {
+  static DefaultWorkingFile file;
+  return file;
+}
+}  // namespace
+
+void setDefaultWorkingFile(const QString& path, bool readOnly) { defaultWorkingFile() = {path, readOnly}; }
+
+StartupOptions resolvedStartupOptions(StartupOptions options) {
+  if (!options.workingFile.isEmpty()) return options;
+  const DefaultWorkingFile& d = defaultWorkingFile();
+  options.workingFile = d.path.isEmpty() ? workingFilePath() : d.path;
+  options.readOnly = options.readOnly || d.readOnly;
+  return options;
+}
+
+void bringToFront(QWidget* window) {
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
+  window->activateWindow();
+}
+
+ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
+  // 1: the main window; it registers the part classes while it is made.
+  // Its store is loaded from the working file before any window restores.
+  main_ = std::make_unique<TfrmBodyPlan>(options);
+  TfrmBodyPlan& main = *main_;
+  created("TfrmBodyPlan", main_.get());
+
+  // 2: the oscilloscope, which owns the clock.
+  auto* osc = new TfrmOscilloscope(main.circuit(), [&main](bool x, bool y) { main.Dispatcher(x, y); }, &main);
+  oscilloscope_ = osc;
+  created("TfrmOscilloscope", osc);
+  main.attachSaver(osc);
+  osc->FormCreate();
+  if (!options.startClock) osc->liveClock().stop();
+
+  // 3, 4: the IPSP level and the neuron type windows.
+  auto* ipsp = new TfrmIPSP(main.circuit(), &main);
+  ipsp_ = ipsp;
+  created("TfrmIPSP", ipsp);
+  // The neuron type window puts a type in force while it is made, so the
+  // constants and the probe scales are set before any probe window exists.
+  auto* neuronSelect = new TfrmNeuronSelect(
+      main.circuit(), &ipsp->model(), [&main](int panel, const QString& text) { main.setStatusText(panel, text); },
+      readSelectedNodeIndexAbs(main.PropSaveFile1()), &main);
+  neuronSelect_ = neuronSelect;
+  created("TfrmNeuronSelect", neuronSelect);
+  if (TPropSaveMain* saver = main.attachSaver(neuronSelect))
+    saver->OnSaveProperties = [neuronSelect](kinetra::store::TPropSaveFile& file, const std::string&) {
+      writeSelectedNodeIndexAbs(file, neuronSelect->getSelectedNodeIndexAbs());
+    };
+
+  // Part windows come from the lookup, which also recreates a window that
+  // was destroyed.
+  main.setPartWindowFactory([osc, &main](const QString& name) -> QWidget* {
+    if (familyOf(name.toStdString()) == PartFamily::Scope)
+      return createScopeProbeWindow(name, main.circuit(), main, *osc, &main);
+    return createPartWindow(name, main.circuit(), main, &main);
+  });
+
+  // 5 to 169: probes and parts in their fixed order, the group set window
+  // after Axon_2.
+  const std::vector<std::string>& order = startupPartOrder();
+  for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+    if (i == kCloneAfterIndex) {
+      groupSet_ = new TfrmClone(main.circuit(), &main);
+      created("TfrmClone", groupSet_);
+    }
+    const QString name = QString::fromStdString(order[i]);
+    created(QString::fromStdString(className(order[i])), main.partWindow(name));
+  }
+
+  TfrmBodyPlan::Links links;
+  links.oscilloscope = oscilloscope_;
+  links.ipsp = ipsp_;
+  links.neuronSelect = neuronSelect_;
+  links.groupSet = groupSet_;
+  links.showScopeScale = [osc](int scale) { osc->Scope().SetScaleVisible(scale, true); };
+  main.setLinks(std::move(links));
+
+  if (options.show) {
+    oscilloscope_->show();
+    main.show();
+    bringToFront(&main);
+  }
+}
+
+ApplicationWindows::~ApplicationWindows() {
+  // Every window stores its state while all of them still exist.
+  if (main_) main_->saveStateAtExit();
+  // The clock stops with its window; the rest go before the main window that
+  // owns the circuit they refer to.
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+    if (*it && it->data() != main_.get()) delete it->data();
+  main_.reset();
+}
+
+void ApplicationWindows::created(const QString& className, QWidget* window) {
+  classes_ << className;
+  windows_.emplace_back(window);
+}
+
+QWidget* ApplicationWindows::windowOfClass(const QString& className) const {
+  const int i = static_cast<int>(classes_.indexOf(className));
+  return i < 0 ? nullptr : windows_[i].data();
+}
+
+}  // namespace kinetra::ui

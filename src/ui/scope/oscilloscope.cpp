@@ -1,0 +1,511 @@
+#include "ui/scope/oscilloscope.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QSaveFile>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "sim/circuit.h"
+#include "sim/clock.h"
+#include "sim/controls.h"
+#include "sim/dispatcher.h"
+#include "sim/scope_probe.h"
+#include "ui/common/dialogs.h"
+
+namespace kinetra::ui {
+
+namespace {
+
+// Probe colours in marker-layer order (5 Blue, 6 Red, 7 Green, 8 Black).
+const std::array<QColor, 4> kProbeColours = {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 128, 0),
+                                              QColor(0, 0, 0)};
+const std::array<const char*, 4> kProbeNames = {"Blue", "Red", "Green", "Black"};
+
+// "short|long" hints: the short part is the tooltip, the long one the status tip.
+void setHint(QWidget* w, const QString& hint) {
+  const int bar = hint.indexOf(QLatin1Char('|'));
+  const QString shortHint = bar < 0 ? hint : hint.left(bar);
+  const QString longHint = bar < 0 ? hint : hint.mid(bar + 1);
+  w->setToolTip(shortHint.trimmed().isEmpty() ? longHint.trimmed() : shortHint);
+  w->setStatusTip(longHint);
+}
+
+QLineEdit* numberEdit(const char* name, QWidget* parent, bool readOnly) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(QString::fromLatin1(name));
+  e->setAlignment(Qt::AlignRight);
+  e->setReadOnly(readOnly);
+  e->setFixedWidth(64);
+  return e;
+}
+
+QString fmt(const char* pattern, double v) { return QString::fromStdString(kinetra::formatFloat(pattern, v)); }
+
+}  // namespace
+
+// --- MarkerShape --------------------------------------------------------------
+
+MarkerShape::MarkerShape(const QString& objectName, const QString& text, QWidget* parent)
+    : QWidget(parent), text_(text) {
+  setObjectName(objectName);
+  setFixedSize(text.isEmpty() ? QSize(22, 22) : QSize(44, 22));
+  setCursor(Qt::PointingHandCursor);
+}
+
+void MarkerShape::setFillColour(const QColor& c) {
+  fill_ = c;
+  update();
+}
+
+void MarkerShape::setGradientEndColour(const QColor& c) {
+  gradientEnd_ = c;
+  update();
+}
+
+void MarkerShape::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient g(0, 0, 0, height());
+  g.setColorAt(0, fill_);
+  g.setColorAt(1, gradientEnd_);
+  p.setBrush(g);
+  p.setPen(QPen(QColor(90, 90, 90)));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+  if (!text_.isEmpty()) {
+    p.setPen(Qt::black);
+    p.drawText(rect(), Qt::AlignCenter, text_);
+  }
+}
+
+void MarkerShape::mousePressEvent(QMouseEvent*) { emit clicked(); }
+
+// --- TfrmOscilloscope -------------------------------------------------------
+
+TfrmOscilloscope::TfrmOscilloscope(kinetra::Circuit& circuit, kinetra::SimulationClock::Dispatch dispatch,
+                                   QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint),
+      circuit_(circuit) {
+  setObjectName(QStringLiteral("frmOscilloscope"));
+  setWindowTitle(QStringLiteral("Oscilloscope"));
+  setMinimumSize(300, 300);
+  resize(862, 612);
+  // Centred on the desktop at design; saved bounds replace this when the
+  // window's state is restored.
+  if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+  setMouseTracking(true);
+  buildControls();
+
+  // The probes draw into this chart from now on; the clock's counter tells the
+  // export which tick drew what.
+  circuit_.chart = scope_;
+  scope_->setTickSource([this] { return static_cast<int>(circuit_.FTick); });
+  if (!dispatch) {
+    ownDispatcher_ = std::make_unique<kinetra::TickDispatcher>(circuit_);
+    dispatch = [d = ownDispatcher_.get()](bool resetX, bool resetY) { d->Dispatcher(resetX, resetY); };
+  }
+  clock_ = std::make_unique<kinetra::SimulationClock>(circuit_, std::move(dispatch), *this, *scope_);
+  live_.setStep([this] { clockStep(); });
+  live_.setErrorHandler([this](const QString& text) { showMessage(this, text); });
+}
+
+TfrmOscilloscope::~TfrmOscilloscope() {
+  live_.stop();
+  // Children lose focus while they are torn down; their handlers must not run.
+  nePauseOn_->blockSignals(true);
+  if (circuit_.chart == scope_) circuit_.chart = nullptr;
+}
+
+void TfrmOscilloscope::buildControls() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(2, 2, 2, 2);
+  root->setSpacing(2);
+
+  scope_ = new ScopeChart(this);
+  root->addWidget(scope_, 1);
+  connect(scope_, &ScopeChart::chartMouseDown, this, &TfrmOscilloscope::chartMouseDown);
+  connect(scope_, &ScopeChart::chartMouseMove, this, &TfrmOscilloscope::chartMouseMove);
+  connect(scope_, &ScopeChart::chartMouseLeave, this, [this] { scope_->setCrossHairVisible(false); });
+
+  sliderRange_ = new RangeSlider(this);
+  setHint(sliderRange_, QStringLiteral("Range|Ticks shown and simulated"));
+  root->addWidget(sliderRange_);
+  connect(sliderRange_, &RangeSlider::leftChanged, this, &TfrmOscilloscope::onLeftMoved);
+  connect(sliderRange_, &RangeSlider::rightChanged, this, &TfrmOscilloscope::onRightMoved);
+
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("pnlControls"));
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(2, 0, 2, 2);
+  root->addWidget(panel);
+
+  // Pause At / Step.
+  auto* clockBox = new QGroupBox(QString(), panel);
+  auto* clockRow = new QHBoxLayout(clockBox);
+  btnPauseAt_ = new QPushButton(QStringLiteral("Pause At:"), clockBox);
+  btnPauseAt_->setObjectName(QStringLiteral("btnPauseAt"));
+  btnPauseAt_->setCheckable(true);
+  btnPauseAt_->setEnabled(false);  // the clock's Start enables it
+  nePauseOn_ = numberEdit("nePauseOn", clockBox, false);
+  nePauseOn_->setText(fmt("#0.0#", 0));
+  connect(nePauseOn_, &QLineEdit::editingFinished, this, [this] {
+    double v = 0;
+    if (kinetra::parseFloat(nePauseOn_->text().toStdString(), v))
+      setPauseValue(v);
+    else
+      setPauseValue(pauseValue_);
+  });
+  // A restored or typed text takes effect at once; the clock reads the cached
+  // whole number, never the text.
+  connect(nePauseOn_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    double v = 0;
+    if (kinetra::parseFloat(text.toStdString(), v)) pauseValue_ = std::clamp(v, 0.0, 1000.0);
+  });
+  btnStep_ = new QPushButton(QStringLiteral("Step"), clockBox);
+  btnStep_->setObjectName(QStringLiteral("btnStep"));
+  setHint(btnStep_, QStringLiteral("Step|Step 1 mSec\n"));
+  connect(btnStep_, &QPushButton::clicked, this, &TfrmOscilloscope::btnStepClick);
+  clockRow->addWidget(btnPauseAt_);
+  clockRow->addWidget(nePauseOn_);
+  clockRow->addWidget(btnStep_);
+  row->addWidget(clockBox);
+
+  // Resolution.
+  auto* resBox = new QGroupBox(QStringLiteral("Resolution"), panel);
+  resBox->setObjectName(QStringLiteral("gbResolution"));
+  auto* resRow = new QHBoxLayout(resBox);
+  lblTau_ = new QLabel(QStringLiteral("Tau"), resBox);
+  lblTau_->setObjectName(QStringLiteral("lblTau"));
+  cbResolution_ = new QComboBox(resBox);
+  cbResolution_->setObjectName(QStringLiteral("cbResolution"));
+  cbResolution_->addItems({QStringLiteral("1.0"), QStringLiteral("0.75"), QStringLiteral("0.5"), QStringLiteral("0.25"),
+                           QStringLiteral("0.125")});
+  cbResolution_->setCurrentIndex(0);
+  // Editable, so the plan keeps its text; but typing can neither add an
+  // item nor choose anything other than one of the five (Enter on a matching
+  // text chooses that item).
+  cbResolution_->setEditable(true);
+  cbResolution_->setInsertPolicy(QComboBox::NoInsert);
+  cbResolution_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}([.,][0-9]{0,4})?")), cbResolution_));
+  setHint(cbResolution_, QStringLiteral("tau|Horizontal Resolution"));
+  // Only a user's choice changes the resolution: restoring the saved text
+  // shows it without applying it (the create handler starts at "1.0").
+  connect(cbResolution_, &QComboBox::activated, this, &TfrmOscilloscope::chooseResolution);
+  resRow->addWidget(lblTau_);
+  resRow->addWidget(cbResolution_);
+  row->addWidget(resBox);
+
+  // Markers.
+  auto* markBox = new QGroupBox(QStringLiteral("Markers"), panel);
+  markBox->setObjectName(QStringLiteral("gbMarkers"));
+  setHint(markBox, QStringLiteral("Mark Select|Set points with X=Ticks, Y= mV above VRest "));
+  auto* markOuter = new QHBoxLayout(markBox);
+  auto* markInner = new QWidget(markBox);
+  markInner->setObjectName(QStringLiteral("gbMarkLayers"));
+  setHint(markInner, QStringLiteral("|Place Measurements (left clk, Right clk)"));
+  auto* markRow = new QHBoxLayout(markInner);
+  markRow->setContentsMargins(0, 0, 0, 0);
+  for (int i = 0; i < 4; ++i) {
+    const QString colour = QString::fromLatin1(kProbeNames[i]);
+    auto* shape = new MarkerShape(QStringLiteral("shLayer") + colour, QString(), markInner);
+    shape->setGradientEndColour(kProbeColours[i]);
+    setHint(shape, QStringLiteral("| Set ") + colour + QStringLiteral(" Scope Probe"));
+    connect(shape, &MarkerShape::clicked, this, [this, i] { markerShapeClicked(5 + i); });
+    shLayer_[i] = shape;
+    markRow->addWidget(shape);
+  }
+  shLayerNone_ = new MarkerShape(QStringLiteral("shLayerNone"), QStringLiteral("Reset"), markInner);
+  shLayerNone_->setGradientEndColour(QColor(255, 251, 240));
+  setHint(shLayerNone_, QStringLiteral("Clear|Clear Markers"));
+  connect(shLayerNone_, &MarkerShape::clicked, this, &TfrmOscilloscope::markerReset);
+  markRow->addWidget(shLayerNone_);
+  markOuter->addWidget(markInner);
+  row->addWidget(markBox);
+
+  // Mouse read-outs.
+  auto* mouseBox = new QGroupBox(QStringLiteral("Mouse"), panel);
+  mouseBox->setObjectName(QStringLiteral("gbMouse"));
+  auto* mouseGrid = new QGridLayout(mouseBox);
+  mouseGrid->setContentsMargins(4, 2, 4, 2);
+  mouseGrid->setVerticalSpacing(1);
+  neCrossHairX_ = numberEdit("neCrossHairX", mouseBox, true);
+  setHint(neCrossHairX_, QStringLiteral("Cross X|Position of the mouse X position [mSec]"));
+  neV_ = numberEdit("neV", mouseBox, true);
+  setHint(neV_, QStringLiteral("Vmouse|V [mV]"));
+  neAboveVRest_ = numberEdit("neAboveVRest", mouseBox, true);
+  setHint(neAboveVRest_, QStringLiteral("Vmouse|Above VRest [mV]"));
+  for (QLineEdit* e : {neCrossHairX_, neV_, neAboveVRest_}) e->setText(fmt("#0.0#", 0));
+  mouseGrid->addWidget(new QLabel(QStringLiteral("X"), mouseBox), 0, 0);
+  mouseGrid->addWidget(neCrossHairX_, 0, 1);
+  mouseGrid->addWidget(new QLabel(QStringLiteral("mSec"), mouseBox), 0, 2);
+  mouseGrid->addWidget(new QLabel(QStringLiteral("V"), mouseBox), 1, 0);
+  mouseGrid->addWidget(neV_, 1, 1);
+  mouseGrid->addWidget(new QLabel(QStringLiteral("mV"), mouseBox), 1, 2);
+  mouseGrid->addWidget(new QLabel(QStringLiteral("above rest"), mouseBox), 0, 3, Qt::AlignRight);
+  mouseGrid->addWidget(neAboveVRest_, 1, 3);
+  mouseGrid->addWidget(new QLabel(QStringLiteral("mV"), mouseBox), 1, 4);
+  row->addWidget(mouseBox);
+
+  row->addStretch(1);
+  btnExport_ = new QPushButton(QStringLiteral("Export..."), panel);
+  btnExport_->setObjectName(QStringLiteral("btnExport"));
+  setHint(btnExport_, QStringLiteral("Export|Save this sweep's traces as CSV and the chart as PNG"));
+  connect(btnExport_, &QPushButton::clicked, this, [this] { exportSweep(); });
+  row->addWidget(btnExport_);
+
+  // The thumbs' positions travel through the saved state in these two.
+  neLeft_ = numberEdit("neLeft", panel, false);
+  neright_ = numberEdit("neright", panel, false);
+  neLeft_->setText(fmt("#0.#", 0));
+  neright_->setText(fmt("#0.#", 999));
+  neLeft_->hide();
+  neright_->hide();
+}
+
+// --- creation and the clock -------------------------------------------------
+
+void TfrmOscilloscope::FormCreate() {
+  setWindowTitle(QStringLiteral("Oscilloscope:  (") + QString::number(sizeof(void*) * 8) + QStringLiteral(" Bit)") +
+                 QStringLiteral(" + EurekaLog "));
+  for (int s = 1; s <= ScopeChart::kScaleCount; ++s) scope_->SetScaleRange(s, 60, -80);
+  bool ok = false;
+  circuit_.Ftau = static_cast<float>(QLocale::c().toDouble(cbResolution_->itemText(0), &ok));
+  if (!ok) circuit_.Ftau = 1.0f;
+  circuit_.FTick = 0;
+  scope_->ClearGraf();
+  bool okRight = false;
+  const int right = neright_->text().trimmed().toInt(&okRight);
+  sliderRange_->setPositionRight(okRight ? right : 999);
+  clock_->FirstTime = true;
+  clock_->Start();
+}
+
+void TfrmOscilloscope::clockStep() { clock_->tmrCycleTimer(); }
+
+void TfrmOscilloscope::enablePauseButton(const std::string& caption) {
+  btnPauseAt_->setEnabled(true);
+  btnPauseAt_->setText(QString::fromStdString(caption));
+}
+
+void TfrmOscilloscope::setTimerEnabled(bool enabled) {
+  if (enabled)
+    live_.start();
+  else
+    live_.stop();
+}
+
+void TfrmOscilloscope::setVrVPeak() { kinetra::setVrVPeak(circuit_); }
+
+void TfrmOscilloscope::setPauseValue(double value) {
+  const double v = std::clamp(value, 0.0, 1000.0);
+  nePauseOn_->setText(fmt("#0.0#", v));
+  pauseValue_ = v;
+}
+
+void TfrmOscilloscope::btnStepClick() { clock_->btnStepClick(); }
+
+// --- range and resolution ---------------------------------------------------
+
+void TfrmOscilloscope::onLeftMoved(int) { applyRangeGap(false); }
+
+void TfrmOscilloscope::onRightMoved(int) { applyRangeGap(true); }
+
+void TfrmOscilloscope::applyRangeGap(bool rightMoved) {
+  if (adjustingRange_) return;
+  adjustingRange_ = true;
+  const RangeGap g = enforceRangeGap(sliderRange_->PositionLeft(), sliderRange_->PositionRight(), rightMoved,
+                                     sliderRange_->maximum());
+  const bool leftChanged = rightMoved ? g.left != sliderRange_->PositionLeft() : true;
+  const bool rightChanged = rightMoved ? true : g.right != sliderRange_->PositionRight();
+  if (g.left != sliderRange_->PositionLeft()) sliderRange_->setPositionLeft(g.left);
+  if (g.right != sliderRange_->PositionRight()) sliderRange_->setPositionRight(g.right);
+  if (leftChanged) {
+    scope_->SetXRange(g.left, scope_->XHigh());
+    neLeft_->setText(fmt("#0.#", g.left));
+  }
+  if (rightChanged) {
+    scope_->SetXRange(scope_->XLow(), g.right);
+    neright_->setText(fmt("#0.#", g.right));
+  }
+  if (rightMoved && scope_->CrossHairPosX() > g.right) scope_->setCrossHairPos(g.right - 10, scope_->CrossHairPosY());
+  adjustingRange_ = false;
+}
+
+void TfrmOscilloscope::chooseResolution(int index) {
+  if (index < 0 || index >= cbResolution_->count()) return;
+  if (cbResolution_->currentIndex() != index) cbResolution_->setCurrentIndex(index);
+  // The items are fixed texts with a decimal point, so they are read as such
+  // whatever the user's locale writes.
+  bool ok = false;
+  const double tau = QLocale::c().toDouble(cbResolution_->itemText(index), &ok);
+  if (!ok) return;
+  circuit_.Ftau = static_cast<float>(tau);
+  const double end = tau * 1000.0;
+  scope_->SetXRange(scope_->XLow(), end);
+  sliderRange_->setMaximum(static_cast<int>(std::lround(end)));
+  sliderRange_->setPositionRight(sliderRange_->maximum());
+}
+
+// --- markers ----------------------------------------------------------------
+
+void TfrmOscilloscope::markerShapeClicked(int markLayer) {
+  MarkerShape* shape = shLayer_[markLayer - 5];
+  const QColor colour = kProbeColours[markLayer - 5];
+  if (!shape->selected) {
+    MarkLayer = markLayer;
+    shape->setFillColour(colour);
+    shape->setGradientEndColour(colour);
+    shape->selected = true;
+  } else {
+    scope_->RemoveItemsByLayer(markLayer);
+    shape->setGradientEndColour(Qt::white);
+    shape->selected = false;
+  }
+}
+
+void TfrmOscilloscope::markerReset() {
+  MarkLayer = 0;
+  for (int layer = 5; layer <= 8; ++layer) scope_->RemoveItemsByLayer(layer);
+  for (MarkerShape* shape : shLayer_) {
+    shape->setFillColour(Qt::white);
+    shape->selected = false;
+  }
+  shLayerNone_->setFillColour(Qt::white);
+  shLayerNone_->setGradientEndColour(QColor(255, 251, 240));
+  for (MarkerMemory& m : markers_) m.leftX = m.leftY = m.rightX = m.rightY = 0;
+}
+
+QString TfrmOscilloscope::formatX(double x, bool grouping) const {
+  QLocale loc;
+  loc.setNumberOptions(grouping ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);
+  // One decimal; beyond eight significant digits the number turns scientific.
+  if (std::abs(x) >= 1e7) return loc.toString(x, 'g', 8);
+  return loc.toString(x, 'f', 1);
+}
+
+void TfrmOscilloscope::chartMouseDown(Qt::MouseButton button, QPoint pixel) {
+  scope_->SetLineWidth(2);
+  if (MarkLayer == 0) {
+    setPauseValue(std::trunc(scope_->CrossHairPosX()));
+    scope_->ShowGraf();
+    return;
+  }
+  const int layer = MarkLayer;
+  const QColor colour = kProbeColours[layer - 5];
+  double x = 0, y = 0;
+  scope_->M2R(layer, pixel.x(), pixel.y(), x, y);
+  scope_->SetActiveLayer(layer);
+  scope_->RemoveItemsByLayer(layer);
+  scope_->SetDataColor(colour);
+  scope_->SetPenStyle(kinetra::PenStyle::Solid);
+
+  const QString label = QStringLiteral("X: ") + formatX(x, layer == 5) + QChar(10) + QStringLiteral("Y:") +
+                        formatX(y - circuit_.FVr, true);
+  MarkerMemory& m = memory(layer);
+  if (button == Qt::LeftButton) {
+    scope_->MarkAt(x, y, MarkSymbol::LeftMarker);
+    m.labelLeft = label;
+    scope_->Text(x, y, 8, label, -4, 3, TextAlign::Right);
+    m.leftX = static_cast<float>(x);
+    m.leftY = static_cast<float>(y);
+    if (m.rightX != 0 && m.rightY != 0) {
+      scope_->MarkAt(m.rightX, m.rightY, MarkSymbol::RightMarker);
+      scope_->Text(m.rightX, m.rightY, 8, m.labelRight, 5, 3, TextAlign::Left);
+      scope_->Line(x, y, m.rightX, m.rightY);
+    }
+  } else if (button == Qt::RightButton) {
+    scope_->MarkAt(x, y, MarkSymbol::RightMarker);
+    m.labelRight = label;
+    scope_->Text(x, y, 8, label, 5, 3, TextAlign::Left);
+    m.rightX = static_cast<float>(x);
+    m.rightY = static_cast<float>(y);
+    if (m.leftX != 0 && m.leftY != 0) {
+      scope_->MarkAt(m.leftX, m.leftY, MarkSymbol::LeftMarker);
+      scope_->Text(m.leftX, m.leftY, 8, m.labelLeft, -4, 3, TextAlign::Right);
+      scope_->Line(m.leftX, m.leftY, x, y);
+    }
+  }
+  scope_->ShowGraf();
+}
+
+void TfrmOscilloscope::setReadOut(QLineEdit* edit, double value) { edit->setText(fmt("#0.0#", value)); }
+
+void TfrmOscilloscope::chartMouseMove(QPoint pixel, bool insidePlot) {
+  if (!insidePlot) {
+    scope_->setCrossHairVisible(false);
+    return;
+  }
+  const double x = scope_->MousePosX();
+  const double y = scope_->MousePosY();
+  // The crosshair is drawn on layer 4's scale, so it sits under the mouse
+  // whatever layer the read-outs are taken in.
+  double cx = 0, cy = 0;
+  scope_->M2R(ScopeChart::kCrossHairLayer, pixel.x(), pixel.y(), cx, cy);
+  scope_->setCrossHairVisible(true);
+  scope_->setCrossHairPos(x, cy);
+  setReadOut(neCrossHairX_, x);
+  setReadOut(neV_, y);
+  setReadOut(neAboveVRest_, y - circuit_.FVr);
+}
+
+void TfrmOscilloscope::mouseMoveEvent(QMouseEvent* event) {
+  unsetCursor();
+  QWidget::mouseMoveEvent(event);
+}
+
+void TfrmOscilloscope::closeEvent(QCloseEvent* event) {
+  clock_->close();
+  neLeft_->setText(fmt("#0.#", sliderRange_->PositionLeft()));
+  neright_->setText(fmt("#0.#", sliderRange_->PositionRight()));
+  event->accept();
+}
+
+// --- export -----------------------------------------------------------------
+
+bool TfrmOscilloscope::exportSweep() {
+  FileRequest csvRequest;
+  csvRequest.kind = FileDialogKind::Save;
+  csvRequest.title = QStringLiteral("Export traces");
+  csvRequest.filter = QStringLiteral("CSV files (*.csv);;Any file (*)");
+  csvRequest.defaultSuffix = QStringLiteral("csv");
+  const QString csvName = chooseFile(this, csvRequest);
+  if (csvName.isEmpty()) return false;
+
+  const QString csv =
+      scope_->tracesCsv({QStringLiteral("Scope_Blue"), QStringLiteral("Scope_Red"), QStringLiteral("Scope_Green"),
+                         QStringLiteral("Scope_Black")});
+  QSaveFile file(csvName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(csv.toUtf8()) < 0 || !file.commit()) {
+    showMessage(this, file.errorString() + QStringLiteral(": ") + csvName);
+    return false;
+  }
+
+  FileRequest pngRequest;
+  pngRequest.kind = FileDialogKind::Save;
+  pngRequest.title = QStringLiteral("Export chart");
+  pngRequest.directory = QFileInfo(csvName).absolutePath();
+  pngRequest.filter = QStringLiteral("PNG images (*.png);;Any file (*)");
+  pngRequest.defaultSuffix = QStringLiteral("png");
+  const QString pngName = chooseFile(this, pngRequest);
+  if (pngName.isEmpty()) return false;
+  scope_->replot(QCustomPlot::rpImmediateRefresh);
+  const QPixmap picture = scope_->toPixmap();
+  QSaveFile png(pngName);
+  if (!png.open(QIODevice::WriteOnly) || !picture.save(&png, "PNG") || !png.commit()) {
+    showMessage(this, png.errorString() + QStringLiteral(": ") + pngName);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kinetra::ui

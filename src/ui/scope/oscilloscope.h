@@ -1,0 +1,143 @@
+#pragma once
+// The oscilloscope window: the chart the scope probes draw on, the range of
+// ticks shown and simulated, the resolution, measurement markers, the mouse
+// read-outs, and the live clock with its "Pause At:" and "Step" controls.
+// It lives from start-up to exit and starts the clock at the end of its
+// creation (FormCreate).
+#include <QColor>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "sim/clock.h"
+#include "ui/scope/live_clock.h"
+#include "ui/scope/range_slider.h"
+#include "ui/scope/scope_chart.h"
+
+class QComboBox;
+class QLabel;
+
+namespace kinetra {
+class TickDispatcher;
+}  // namespace kinetra
+
+namespace kinetra::ui {
+
+// A small square with a white-to-colour gradient; clicking it chooses a
+// marker layer (or resets the markers).
+class MarkerShape : public QWidget {
+  Q_OBJECT
+public:
+  MarkerShape(const QString& objectName, const QString& text, QWidget* parent);
+  void setFillColour(const QColor& c);
+  void setGradientEndColour(const QColor& c);
+  QColor fillColour() const { return fill_; }
+  QColor gradientEndColour() const { return gradientEnd_; }
+  bool selected = false;  // the shape's tag: its selected flag
+  QSize sizeHint() const override { return {24, 22}; }
+
+signals:
+  void clicked();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+private:
+  QString text_;
+  QColor fill_ = Qt::white;
+  QColor gradientEnd_ = Qt::white;
+};
+
+class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
+  Q_OBJECT
+public:
+  // `dispatch` runs one dispatcher call (the main window's); without one the
+  // window runs a dispatcher of its own over the circuit.
+  explicit TfrmOscilloscope(kinetra::Circuit& circuit, kinetra::SimulationClock::Dispatch dispatch = {},
+                            QWidget* parent = nullptr);
+  ~TfrmOscilloscope() override;
+
+  // The create handler: runs once, after the saved values were read back into
+  // the controls. Ends by starting the clock.
+  void FormCreate();
+  // Fits the four probe scales to the current neuron type.
+  void setVrVPeak();
+
+  // --- kinetra::ClockControls ----------------------------------------------
+  int PositionLeft() const override { return sliderRange_->PositionLeft(); }
+  int PositionRight() const override { return sliderRange_->PositionRight(); }
+  // nePauseOn's value (0..1000); the clock takes its whole part as P.
+  double pauseValue() const override { return pauseValue_; }
+  void setPauseValue(double value) override;
+  bool pauseDown() const override { return btnPauseAt_->isChecked(); }
+  void enablePauseButton(const std::string& caption) override;
+  void setTimerEnabled(bool enabled) override;
+
+  // One clock step, as a timer event runs it (errors propagate).
+  void clockStep();
+  kinetra::SimulationClock& clock() const { return *clock_; }
+  LiveClock& liveClock() { return live_; }
+
+  // --- the rest of the window's behaviour, reachable for tests -------------
+  ScopeChart& Scope() const { return *scope_; }
+  RangeSlider& sliderRange() const { return *sliderRange_; }
+  int MarkLayer = 0;  // the marker layer clicks act on: 0 (none), 5..8
+  // Remembered marker points per marker layer (5..8): 0 in a coordinate means none.
+  struct MarkerMemory {
+    float leftX = 0, leftY = 0, rightX = 0, rightY = 0;
+    QString labelLeft, labelRight;
+  };
+  const MarkerMemory& markers(int markLayer) const { return markers_.at(markLayer - 5); }
+  void chooseResolution(int index);
+  // Mouse down on the chart at a pixel (what a click does).
+  void chartMouseDown(Qt::MouseButton button, QPoint pixel);
+  void chartMouseMove(QPoint pixel, bool insidePlot);
+  // Writes the sweep's traces as CSV and the chart as PNG; names come from
+  // the file dialog seam. False when cancelled or a write failed.
+  bool exportSweep();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+  void buildControls();
+  void btnStepClick();
+  void onLeftMoved(int position);
+  void onRightMoved(int position);
+  void applyRangeGap(bool rightMoved);
+  void markerShapeClicked(int markLayer);
+  void markerReset();
+  void setReadOut(QLineEdit* edit, double value);
+  QString formatX(double x, bool grouping) const;
+  MarkerMemory& memory(int markLayer) { return markers_.at(markLayer - 5); }
+
+  kinetra::Circuit& circuit_;
+  ScopeChart* scope_ = nullptr;
+  RangeSlider* sliderRange_ = nullptr;
+  QLineEdit* nePauseOn_ = nullptr;
+  QPushButton* btnPauseAt_ = nullptr;
+  QPushButton* btnStep_ = nullptr;
+  QComboBox* cbResolution_ = nullptr;
+  QLabel* lblTau_ = nullptr;
+  std::array<MarkerShape*, 4> shLayer_{};  // Blue, Red, Green, Black
+  MarkerShape* shLayerNone_ = nullptr;
+  QLineEdit* neCrossHairX_ = nullptr;
+  QLineEdit* neAboveVRest_ = nullptr;
+  QLineEdit* neV_ = nullptr;
+  QLineEdit* neLeft_ = nullptr;
+  QLineEdit* neright_ = nullptr;
+  QPushButton* btnExport_ = nullptr;
+
+  std::array<MarkerMemory, 4> markers_{};
+  double pauseValue_ = 0;
+  bool adjustingRange_ = false;
+  std::unique_ptr<kinetra::TickDispatcher> ownDispatcher_;
+  std::unique_ptr<kinetra::SimulationClock> clock_;
+  LiveClock live_;
+};
+
+}  // namespace kinetra::ui

@@ -1,0 +1,426 @@
+#include "ui/scope/scope_chart.h"
+
+#include <QMouseEvent>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace kinetra::ui {
+
+namespace {
+
+constexpr int kTraceLayers = 4;
+// A sweep never runs past this tick; anything beyond is not sampled for export
+// (the buffers must not grow with a runaway counter).
+constexpr int kMaxSampledTick = 1 << 20;
+
+QColor toQColor(kinetra::Rgb c) { return QColor(c.r, c.g, c.b); }
+
+QCPScatterStyle markStyle(MarkSymbol symbol, const QColor& colour) {
+  // Two clearly different shapes: the left marker points down onto the trace,
+  // the right marker is a diamond.
+  const auto shape = symbol == MarkSymbol::LeftMarker ? QCPScatterStyle::ssTriangleInverted : QCPScatterStyle::ssDiamond;
+  return QCPScatterStyle(shape, colour, colour, 9);
+}
+
+}  // namespace
+
+// Paints a contiguous band of chart layers from their buffers.
+class ScopeChart::LayerPainter : public QCPLayerable {
+public:
+  LayerPainter(ScopeChart* chart, int first, int last, const QString& layerName)
+      : QCPLayerable(chart, layerName), chart_(chart), first_(first), last_(last) {}
+
+protected:
+  void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+  QRect clipRect() const override { return chart_->axisRect()->rect(); }
+  void draw(QCPPainter* painter) override {
+    for (int n = first_; n <= last_; ++n) chart_->paintLayer(painter, n);
+  }
+
+private:
+  ScopeChart* chart_;
+  int first_, last_;
+};
+
+class ScopeChart::CrossHairPainter : public QCPLayerable {
+public:
+  explicit CrossHairPainter(ScopeChart* chart) : QCPLayerable(chart, QStringLiteral("overlay")), chart_(chart) {}
+
+protected:
+  void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
+  QRect clipRect() const override { return chart_->axisRect()->rect(); }
+  void draw(QCPPainter* painter) override {
+    if (!chart_->crossHairOn_) return;
+    const QRect r = chart_->axisRect()->rect();
+    const QPointF p = chart_->R2M(kCrossHairLayer, chart_->crossHairX_, chart_->crossHairY_);
+    painter->setPen(QPen(Qt::blue, 1, Qt::DotLine));
+    painter->drawLine(QPointF(p.x(), r.top()), QPointF(p.x(), r.bottom()));
+    painter->drawLine(QPointF(r.left(), p.y()), QPointF(r.right(), p.y()));
+  }
+
+private:
+  ScopeChart* chart_;
+};
+
+ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
+  setObjectName(QStringLiteral("Scope"));
+  setMouseTracking(true);
+  setInteractions(QCP::Interactions());  // no zoom, no pan, no selection
+  setBackground(Qt::white);
+  setNotAntialiasedElements(QCP::aeAll);
+  setPlottingHint(QCP::phFastPolylines, true);
+
+  QCPAxisRect* rect = axisRect();
+  rect->setAutoMargins(QCP::msNone);
+  rect->setMargins(QMargins(80, 20, 80, 40));
+  rect->setBackground(Qt::white);
+
+  // Scale1X: the one time axis, in ticks.
+  xAxis->setRange(0, 1000);
+  xAxis->setNumberFormat(QStringLiteral("f"));
+  xAxis->setNumberPrecision(0);
+  xAxis->grid()->setVisible(false);
+  xAxis->setTickLabelColor(Qt::black);
+  xAxis2->setVisible(false);
+  yAxis->grid()->setVisible(false);
+  yAxis2->grid()->setVisible(false);
+
+  // Scale1Y left next to the plot, Scale4Y further left; Scale2Y right next to
+  // the plot with caption "2", Scale3Y further right.
+  QCPAxis* s1 = yAxis;
+  QCPAxis* s2 = yAxis2;
+  QCPAxis* s4 = rect->addAxis(QCPAxis::atLeft);
+  QCPAxis* s3 = rect->addAxis(QCPAxis::atRight);
+  scales_ = {s1, s2, s3, s4};
+  const std::array<QColor, kScaleCount> colours = {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 128, 0),
+                                                   QColor(0, 0, 0)};
+  const std::array<int, kScaleCount> offsets = {4, 5, 40, 35};
+  QFont bold = font();
+  bold.setBold(true);
+  for (int i = 0; i < kScaleCount; ++i) {
+    QCPAxis* a = scales_[i];
+    a->setVisible(true);
+    a->setRange(-75, 40);
+    a->setOffset(offsets[i]);
+    a->grid()->setVisible(false);
+    a->setTickLabelColor(colours[i]);
+    a->setTickLabelFont(bold);
+    a->setBasePen(QPen(colours[i]));
+    a->setTickPen(QPen(colours[i]));
+    a->setSubTickPen(QPen(colours[i]));
+    a->setLabelColor(colours[i]);
+    a->setLabelFont(bold);
+  }
+  s2->setLabel(QStringLiteral("2"));
+
+  // The time caption sits at the lower right of the chart.
+  auto* caption = new QCPItemText(this);
+  caption->setLayer(QStringLiteral("axes"));
+  caption->setClipToAxisRect(false);
+  caption->position->setType(QCPItemPosition::ptViewportRatio);
+  caption->position->setCoords(1.0, 1.0);
+  caption->setPositionAlignment(Qt::AlignRight | Qt::AlignBottom);
+  caption->setPadding(QMargins(0, 0, 8, 4));
+  caption->setText(QStringLiteral("time (mSec)"));
+
+  // Traces get a paint buffer of their own so new trace data repaints only
+  // that buffer; markers and the crosshair are cheap layers above it.
+  addLayer(QStringLiteral("traces"), layer(QStringLiteral("main")), limAbove);
+  addLayer(QStringLiteral("markers"), layer(QStringLiteral("traces")), limAbove);
+  tracesLayer_ = layer(QStringLiteral("traces"));
+  markersLayer_ = layer(QStringLiteral("markers"));
+  tracesLayer_->setMode(QCPLayer::lmBuffered);
+  markersLayer_->setMode(QCPLayer::lmBuffered);
+  tracesPainter_ = new LayerPainter(this, 1, kTraceLayers, QStringLiteral("traces"));
+  markersPainter_ = new LayerPainter(this, kTraceLayers + 1, kLayerCount, QStringLiteral("markers"));
+  crossHairPainter_ = new CrossHairPainter(this);
+
+  frameTimer_.setInterval(kFrameIntervalMs);
+  connect(&frameTimer_, &QTimer::timeout, this, &ScopeChart::flushFrame);
+  frameTimer_.start();
+}
+
+ScopeChart::~ScopeChart() = default;
+
+ScopeChart::Layer& ScopeChart::L(int n) {
+  if (n < 1 || n > kLayerCount) n = 1;
+  return layers_[n - 1];
+}
+
+void ScopeChart::touch(int layer) {
+  if (layer <= kTraceLayers)
+    tracesDirty_ = true;
+  else
+    markersDirty_ = true;
+}
+
+QCPAxis* ScopeChart::layerYAxis(int layer) const {
+  if (layer >= 1 && layer <= kTraceLayers) return scales_[layer - 1];
+  if (layer > kTraceLayers && layer <= 2 * kTraceLayers) return scales_[layer - kTraceLayers - 1];
+  return scales_[0];
+}
+
+// --- drawing ----------------------------------------------------------------
+
+void ScopeChart::SetActiveLayer(int layer) {
+  if (layer >= 1 && layer <= kLayerCount) activeLayer_ = layer;
+}
+
+void ScopeChart::SetDataColor(kinetra::Rgb colour) { colour_ = toQColor(colour); }
+void ScopeChart::SetDataColor(const QColor& colour) { colour_ = colour; }
+void ScopeChart::SetLineWidth(int width) { width_ = std::max(1, width); }
+void ScopeChart::SetPenStyle(kinetra::PenStyle style) { style_ = style; }
+
+void ScopeChart::MoveTo(double x, double y) { pen_ = QPointF(x, y); }
+
+void ScopeChart::DrawTo(double x, double y) {
+  Layer& lay = L(activeLayer_);
+  const QPointF to(x, y);
+  Run* run = lay.runs.empty() ? nullptr : &lay.runs.back();
+  if (!run || run->points.back() != pen_ || run->colour != colour_ || run->width != width_ || run->style != style_) {
+    lay.runs.push_back(Run{colour_, width_, style_, {pen_}});
+    run = &lay.runs.back();
+  }
+  run->points.push_back(to);
+  ++lay.segments;
+  pen_ = to;
+  if (activeLayer_ <= kTraceLayers) recordSample(x, y);
+  touch(activeLayer_);
+}
+
+void ScopeChart::recordSample(double x, double y) {
+  // A probe's last DrawTo in a tick is its value for that tick.
+  const int tick = tickSource_ ? tickSource_() : static_cast<int>(std::floor(x)) - 1;
+  if (tick < 0 || tick > kMaxSampledTick) return;
+  Layer& lay = L(activeLayer_);
+  if (static_cast<int>(lay.samples.size()) <= tick) {
+    lay.samples.resize(static_cast<std::size_t>(tick) + 1, 0.0);
+    lay.sampled.resize(static_cast<std::size_t>(tick) + 1, false);
+  }
+  lay.samples[tick] = y;
+  lay.sampled[tick] = true;
+}
+
+void ScopeChart::Line(double x1, double y1, double x2, double y2) {
+  MoveTo(x1, y1);
+  Layer& lay = L(activeLayer_);
+  lay.runs.push_back(Run{colour_, width_, style_, {QPointF(x1, y1), QPointF(x2, y2)}});
+  ++lay.segments;
+  pen_ = QPointF(x2, y2);
+  touch(activeLayer_);
+}
+
+void ScopeChart::MarkAt(double x, double y, MarkSymbol symbol) {
+  Layer& lay = L(activeLayer_);
+  // Duplicate marks are suppressed: a mark of the same symbol within one pixel
+  // of an existing one adds nothing.
+  const QPointF p = R2M(activeLayer_, x, y);
+  for (const Mark& m : lay.marks) {
+    const QPointF q = R2M(activeLayer_, m.at.x(), m.at.y());
+    if (m.symbol == symbol && std::abs(p.x() - q.x()) <= 1.0 && std::abs(p.y() - q.y()) <= 1.0) return;
+  }
+  lay.marks.push_back(Mark{QPointF(x, y), symbol, colour_});
+  touch(activeLayer_);
+}
+
+void ScopeChart::Text(double x, double y, int size, const QString& text, int dx, int dy, TextAlign align) {
+  Layer& lay = L(activeLayer_);
+  lay.labels.push_back(Label{QPointF(x, y), size, text, dx, dy, align, colour_});
+  touch(activeLayer_);
+}
+
+void ScopeChart::RemoveItemsByLayer(int layer) {
+  if (layer < 1 || layer > kLayerCount) return;
+  Layer& lay = layers_[layer - 1];
+  lay.runs.clear();
+  lay.marks.clear();
+  lay.labels.clear();
+  lay.segments = 0;
+  // Keep the capacity: the next sweep refills the same ticks.
+  std::fill(lay.sampled.begin(), lay.sampled.end(), false);
+  touch(layer);
+}
+
+void ScopeChart::ClearGraf() {
+  for (int n = 1; n <= kLayerCount; ++n) RemoveItemsByLayer(n);
+}
+
+int ScopeChart::itemCount(int layer) const {
+  const Layer& lay = layers_.at(layer - 1);
+  return lay.segments + static_cast<int>(lay.marks.size() + lay.labels.size());
+}
+
+void ScopeChart::ShowGraf() { fullDirty_ = true; }
+
+void ScopeChart::SuppressPaint() { suppressed_ = true; }
+void ScopeChart::ReleasePaint() { suppressed_ = false; }
+
+// --- scales -----------------------------------------------------------------
+
+void ScopeChart::SetScaleRange(int scale, double rangeHigh, double rangeLow) {
+  if (scale < 1 || scale > kScaleCount) return;
+  scales_[scale - 1]->setRange(rangeLow, rangeHigh);
+  fullDirty_ = true;
+}
+
+double ScopeChart::ScaleRangeHigh(int scale) const {
+  return scale >= 1 && scale <= kScaleCount ? scales_[scale - 1]->range().upper : 0.0;
+}
+
+double ScopeChart::ScaleRangeLow(int scale) const {
+  return scale >= 1 && scale <= kScaleCount ? scales_[scale - 1]->range().lower : 0.0;
+}
+
+void ScopeChart::SetScaleVisible(int scale, bool visible) {
+  if (scale < 1 || scale > kScaleCount) return;
+  scales_[scale - 1]->setVisible(visible);
+  fullDirty_ = true;
+}
+
+void ScopeChart::SetLayerVisible(int layer, bool visible) {
+  if (layer < 1 || layer > kLayerCount) return;
+  layers_[layer - 1].visible = visible;
+  touch(layer);
+}
+
+bool ScopeChart::LayerVisible(int layer) const { return layer >= 1 && layer <= kLayerCount && layers_[layer - 1].visible; }
+
+void ScopeChart::SetRange(int layer, double xLow, double yLow, double xHigh, double yHigh) {
+  SetXRange(xLow, xHigh);
+  layerYAxis(layer)->setRange(yLow, yHigh);
+  fullDirty_ = true;
+}
+
+void ScopeChart::SetXRange(double low, double high) {
+  xAxis->setRange(low, high);
+  fullDirty_ = true;
+}
+
+double ScopeChart::XLow() const { return xAxis->range().lower; }
+double ScopeChart::XHigh() const { return xAxis->range().upper; }
+
+void ScopeChart::M2R(int layer, double px, double py, double& x, double& y) const {
+  x = xAxis->pixelToCoord(px);
+  y = layerYAxis(layer)->pixelToCoord(py);
+}
+
+QPointF ScopeChart::R2M(int layer, double x, double y) const {
+  return QPointF(xAxis->coordToPixel(x), layerYAxis(layer)->coordToPixel(y));
+}
+
+bool ScopeChart::insidePlot(const QPointF& px) const { return axisRect()->rect().contains(px.toPoint()); }
+
+// --- crosshair and mouse ----------------------------------------------------
+
+void ScopeChart::setCrossHairVisible(bool on) {
+  if (crossHairOn_ == on) return;
+  crossHairOn_ = on;
+  layer(QStringLiteral("overlay"))->replot();
+}
+
+void ScopeChart::setCrossHairPos(double x, double y) {
+  crossHairX_ = x;
+  crossHairY_ = y;
+  if (crossHairOn_) layer(QStringLiteral("overlay"))->replot();
+}
+
+void ScopeChart::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  M2R(activeLayer_, p.x(), p.y(), mouseX_, mouseY_);
+  emit chartMouseDown(event->button(), p);
+  event->accept();
+}
+
+void ScopeChart::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  M2R(activeLayer_, p.x(), p.y(), mouseX_, mouseY_);
+  emit chartMouseMove(p, insidePlot(p));
+  event->accept();
+}
+
+void ScopeChart::leaveEvent(QEvent* event) {
+  emit chartMouseLeave();
+  QCustomPlot::leaveEvent(event);
+}
+
+// --- painting ---------------------------------------------------------------
+
+void ScopeChart::flushFrame() {
+  if (suppressed_ || !isVisible()) return;
+  if (fullDirty_) {
+    fullDirty_ = tracesDirty_ = markersDirty_ = false;
+    replot(rpQueuedRefresh);
+    ++paintCount_;
+    return;
+  }
+  if (!tracesDirty_ && !markersDirty_) return;
+  if (tracesDirty_) tracesLayer_->replot();
+  if (markersDirty_) markersLayer_->replot();
+  tracesDirty_ = markersDirty_ = false;
+  ++paintCount_;
+}
+
+void ScopeChart::paintLayer(QCPPainter* painter, int n) const {
+  const Layer& lay = layers_[n - 1];
+  if (!lay.visible) return;
+  QCPAxis* yA = layerYAxis(n);
+  std::vector<QPointF> pixels;
+  for (const Run& run : lay.runs) {
+    QPen pen(run.colour, run.width, run.style == kinetra::PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+    pen.setCosmetic(true);
+    painter->setPen(pen);
+    pixels.resize(run.points.size());
+    for (std::size_t i = 0; i < run.points.size(); ++i)
+      pixels[i] = QPointF(xAxis->coordToPixel(run.points[i].x()), yA->coordToPixel(run.points[i].y()));
+    painter->drawPolyline(pixels.data(), static_cast<int>(pixels.size()));
+  }
+  for (const Mark& m : lay.marks)
+    markStyle(m.symbol, m.colour).drawShape(painter, xAxis->coordToPixel(m.at.x()), yA->coordToPixel(m.at.y()));
+  for (const Label& l : lay.labels) {
+    QFont f = font();
+    f.setPointSize(l.size);
+    painter->setFont(f);
+    painter->setPen(l.colour);
+    const QPointF anchor(xAxis->coordToPixel(l.at.x()) + l.dx, yA->coordToPixel(l.at.y()) - l.dy);
+    // The text block sits above-left (right-aligned) or above-right
+    // (left-aligned) of the shifted anchor.
+    const QFontMetrics fm(f);
+    const QRect box = fm.boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, l.text);
+    QRectF r(anchor.x(), anchor.y() - box.height(), box.width(), box.height());
+    if (l.align == TextAlign::Right) r.moveRight(anchor.x());
+    painter->drawText(r, (l.align == TextAlign::Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, l.text);
+  }
+}
+
+// --- export -----------------------------------------------------------------
+
+QString ScopeChart::tracesCsv(const QStringList& columnNames) const {
+  QString out = QStringLiteral("tick");
+  for (int i = 0; i < kTraceLayers; ++i) out += QLatin1Char(',') + columnNames.value(i);
+  out += QLatin1Char('\n');
+  std::size_t ticks = 0;
+  for (int i = 0; i < kTraceLayers; ++i) {
+    const auto& s = layers_[i].sampled;
+    for (std::size_t t = s.size(); t > 0; --t)
+      if (s[t - 1]) {
+        ticks = std::max(ticks, t);
+        break;
+      }
+  }
+  for (std::size_t t = 0; t < ticks; ++t) {
+    bool any = false;
+    for (int i = 0; i < kTraceLayers; ++i) any = any || (t < layers_[i].sampled.size() && layers_[i].sampled[t]);
+    if (!any) continue;
+    out += QString::number(t);
+    for (int i = 0; i < kTraceLayers; ++i) {
+      out += QLatin1Char(',');
+      if (t < layers_[i].sampled.size() && layers_[i].sampled[t])
+        out += QString::number(layers_[i].samples[t], 'g', 9);
+    }
+    out += QLatin1Char('\n');
+  }
+  return out;
+}
+
+}  // namespace kinetra::ui

@@ -1,0 +1,144 @@
+#include "ui/scope/scope_probe_window.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "ui/scope/oscilloscope.h"
+
+namespace kinetra::ui {
+
+namespace {
+
+const QColor kBackground(240, 250, 255);
+
+kinetra::ScopeProbePart& probeOf(kinetra::Circuit& circuit, const QString& name) {
+  auto* part = dynamic_cast<kinetra::ScopeProbePart*>(&circuit.directory.find(name.toStdString()));
+  if (part == nullptr) throw std::logic_error("not a scope probe part: " + name.toStdString());
+  return *part;
+}
+
+QColor probeColour(const kinetra::ScopeProbePart& part) {
+  const kinetra::Rgb c = part.style().colour;
+  return QColor(c.r, c.g, c.b);
+}
+
+}  // namespace
+
+TScopeProbeWindow::TScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
+                                     QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      name_(name),
+      part_(probeOf(circuit, name)),
+      host_(host) {
+  setObjectName(QStringLiteral("frm") + name);
+  setWindowTitle(QString(name).replace(QLatin1Char('_'), QLatin1Char(' ')));
+  setToolTip(QStringLiteral("'Scope Probe"));
+  setStatusTip(QStringLiteral("Try disconnecting probe with a left click. Allows quick probe movement"));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, kBackground);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  auto* root = new QVBoxLayout(this);
+  root->setSizeConstraint(QLayout::SetFixedSize);  // the window fits its contents
+  root->setContentsMargins(4, 4, 4, 4);
+
+  auto* strip = new QFrame(this);
+  strip->setObjectName(QStringLiteral("pnlControl"));
+  auto* stripRow = new QHBoxLayout(strip);
+  stripRow->setContentsMargins(2, 2, 2, 2);
+  cbOn_ = new QCheckBox(QStringLiteral("On"), strip);
+  cbOn_->setObjectName(QStringLiteral("cbOn"));
+  cbOn_->setChecked(true);
+  auto* btnDisconnect = new QPushButton(QStringLiteral("Disconnect"), strip);
+  btnDisconnect->setObjectName(QStringLiteral("btnDisconnect"));
+  auto* btnDock = new QPushButton(QStringLiteral("Dock"), strip);
+  btnDock->setObjectName(QStringLiteral("btnDock"));
+  stripRow->addWidget(cbOn_);
+  stripRow->addWidget(btnDisconnect);
+  stripRow->addWidget(btnDock);
+  root->addWidget(strip);
+
+  auto* frame = new QFrame(this);
+  frame->setObjectName(QStringLiteral("TScopeFrame1"));
+  frame->setAutoFillBackground(true);
+  frame->setPalette(pal);
+  auto* frameRow = new QHBoxLayout(frame);
+  frameRow->setContentsMargins(4, 4, 4, 4);
+  auto* upDown = new QWidget(frame);
+  upDown->setObjectName(QStringLiteral("UpDown1"));
+  auto* upDownCol = new QVBoxLayout(upDown);
+  upDownCol->setContentsMargins(0, 0, 0, 0);
+  upDownCol->setSpacing(0);
+  auto* up = new QToolButton(upDown);
+  up->setObjectName(QStringLiteral("btnUp"));
+  up->setArrowType(Qt::UpArrow);
+  up->setAutoRepeat(true);
+  auto* down = new QToolButton(upDown);
+  down->setObjectName(QStringLiteral("btnDown"));
+  down->setArrowType(Qt::DownArrow);
+  down->setAutoRepeat(true);
+  for (QToolButton* b : {up, down}) b->setFixedSize(18, 12);
+  upDownCol->addWidget(up);
+  upDownCol->addWidget(down);
+  auto* lblPosition = new QLabel(QStringLiteral("Scale Shift"), frame);
+  lblPosition->setObjectName(QStringLiteral("lblPosition"));
+  auto* btnReset = new QPushButton(QStringLiteral("Reset"), frame);
+  btnReset->setObjectName(QStringLiteral("btnReset"));
+  frameRow->addWidget(upDown);
+  frameRow->addWidget(lblPosition);
+  frameRow->addStretch(1);
+  frameRow->addWidget(btnReset);
+  root->addWidget(frame);
+
+  // toggled also fires when the saved state restores the box, which runs the
+  // On action as a click would.
+  connect(cbOn_, &QCheckBox::toggled, this, &TScopeProbeWindow::cbOnClick);
+  connect(btnDisconnect, &QPushButton::clicked, this, &TScopeProbeWindow::btnDisconnectClick);
+  connect(btnDock, &QPushButton::clicked, this, &TScopeProbeWindow::btnDockClick);
+  connect(up, &QToolButton::clicked, this, [this] { UpDown1Click(true); });
+  connect(down, &QToolButton::clicked, this, [this] { UpDown1Click(false); });
+  connect(btnReset, &QPushButton::clicked, this, &TScopeProbeWindow::btnResetClick);
+  hide();
+}
+
+void TScopeProbeWindow::cbOnClick() {
+  const bool on = cbOn_->isChecked();
+  part_.setOn(on);
+  const QColor colour = probeColour(part_);
+  if (on)
+    host_.setIconColours(name_, colour, QColor(Qt::white), QColor(Qt::white));
+  else
+    host_.setIconColours(name_, QColor(128, 128, 128), QColor(Qt::white), colour);
+}
+
+void TScopeProbeWindow::btnDisconnectClick() {
+  host_.RemoveEntry(name_);
+  close();
+}
+
+void TScopeProbeWindow::btnDockClick() {
+  host_.RemoveEntry(name_);
+  host_.RenumberGrid();
+  host_.PositionScopeIcon(name_);
+  part_.setScaleVisible(false);
+  close();
+}
+
+void TScopeProbeWindow::UpDown1Click(bool up) { part_.UpDown1Click(up); }
+
+void TScopeProbeWindow::btnResetClick() { part_.btnResetClick(); }
+
+TScopeProbeWindow* createScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
+                                          TfrmOscilloscope& oscilloscope, QWidget* parent) {
+  // The probe model sets up its layer and scale on the chart when it is made.
+  if (circuit.chart == nullptr) circuit.chart = &oscilloscope.Scope();
+  return new TScopeProbeWindow(name, circuit, host, parent);
+}
+
+}  // namespace kinetra::ui

@@ -1,0 +1,50 @@
+#pragma once
+// The window of a scope probe (Scope_Blue, Scope_Red, Scope_Green,
+// Scope_Black): the control strip with "On", "Disconnect" and "Dock", and the
+// probe's own controls that shift or reset its Y scale on the oscilloscope.
+// The window is a view of the probe model in the circuit's directory; the probe
+// draws on the oscilloscope's chart, never through this window.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+
+#include "sim/circuit.h"
+#include "sim/scope_probe.h"
+#include "ui/parts/part_window_host.h"
+
+class QToolButton;
+
+namespace kinetra::ui {
+
+class TfrmOscilloscope;
+
+class TScopeProbeWindow : public QWidget {
+  Q_OBJECT
+public:
+  TScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host, QWidget* parent = nullptr);
+
+  const QString& partName() const { return name_; }
+  kinetra::ScopeProbePart& part() const { return part_; }
+  QCheckBox* cbOn() const { return cbOn_; }
+
+  void cbOnClick();
+  void btnDisconnectClick();
+  void btnDockClick();
+  // The up arrow moves the trace up by 1 mV, the down arrow down.
+  void UpDown1Click(bool up);
+  void btnResetClick();
+
+private:
+  QString name_;
+  kinetra::ScopeProbePart& part_;
+  PartWindowHost& host_;
+  QCheckBox* cbOn_ = nullptr;
+};
+
+// Creates a probe's window (hidden). The oscilloscope window must exist first:
+// the probe sets up its layer and Y scale on its chart while it is created.
+TScopeProbeWindow* createScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
+                                          TfrmOscilloscope& oscilloscope, QWidget* parent = nullptr);
+
+}  // namespace kinetra::ui

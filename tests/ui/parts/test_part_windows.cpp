@@ -1,0 +1,492 @@
+// What a user sees in the windows of steps, synapses, dendrites, somas and
+// axons: the control strip, the frames' fields and read-outs, the icon colours
+// behind "On", and what "Disconnect", "Dock" and EPSP/IPSP ask of the program.
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "sim/axon.h"
+#include "sim/circuit.h"
+#include "sim/dendrite.h"
+#include "sim/soma.h"
+#include "sim/step.h"
+#include "sim/synapse.h"
+#include "ui/parts/controls_widgets.h"
+#include "ui/parts/part_window.h"
+#include "ui/parts/part_window_host.h"
+#include "ui_test_registry.h"
+
+using namespace kinetra;
+using namespace kinetra::ui;
+
+namespace {
+
+// Records what the windows ask of the main window.
+class FakeHost : public PartWindowHost {
+public:
+  struct Colours {
+    QString name;
+    std::optional<QColor> fill, gradientEnd, font;
+  };
+  QStringList calls;
+  std::vector<Colours> colours;
+
+  void RemoveEntry(const QString& name) override { calls << QStringLiteral("RemoveEntry ") + name; }
+  void RenumberGrid() override { calls << QStringLiteral("RenumberGrid"); }
+  void dockIcon(const QString& name) override { calls << QStringLiteral("dockIcon ") + name; }
+  void PositionScopeIcon(const QString& name) override { calls << QStringLiteral("PositionScopeIcon ") + name; }
+  void setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
+                      std::optional<QColor> font) override {
+    colours.push_back({name, fill, gradientEnd, font});
+  }
+};
+
+// A circuit whose directory can make every step, synapse, dendrite, soma and axon.
+struct Fixture {
+  Circuit circuit;
+  FakeHost host;
+  int wireDraws = 0;
+  std::vector<std::unique_ptr<TPartWindow>> windows;
+
+  Fixture() {
+    circuit.FVr = -60.0f;
+    circuit.events.drawWires = [this] { ++wireDraws; };
+    circuit.directory.registerAll([this](const std::string& name) -> std::unique_ptr<Part> {
+      switch (familyOf(name)) {
+        case PartFamily::Step: return std::make_unique<StepPart>(name, circuit);
+        case PartFamily::Synapse: return std::make_unique<SynapsePart>(name, circuit);
+        case PartFamily::Dendrite: return std::make_unique<DendritePart>(name, circuit);
+        case PartFamily::Soma: return std::make_unique<SomaPart>(name, circuit);
+        case PartFamily::Axon: return std::make_unique<AxonPart>(name, circuit);
+        default: return nullptr;
+      }
+    });
+  }
+
+  TPartWindow* open(const QString& name) {
+    TPartWindow* w = createPartWindow(name, circuit, host);
+    if (!w) return nullptr;
+    windows.emplace_back(w);
+    w->show();
+    return w;
+  }
+
+  template <class P>
+  P& part(const QString& name) {
+    return dynamic_cast<P&>(circuit.directory.find(name.toStdString()));
+  }
+};
+
+template <class W>
+W* child(QWidget* window, const char* name) {
+  W* w = window->findChild<W*>(QString::fromLatin1(name));
+  if (!w) qWarning("no control named %s", name);
+  return w;
+}
+
+QString shown(QWidget* window, const char* name) {
+  if (auto* spin = window->findChild<NumSpinWidget*>(QString::fromLatin1(name))) return spin->text();
+  if (auto* edit = window->findChild<NumEditWidget*>(QString::fromLatin1(name))) return edit->text();
+  if (auto* lab = window->findChild<NumLabWidget*>(QString::fromLatin1(name))) return lab->valueText();
+  qWarning("no field named %s", name);
+  return {};
+}
+
+void type(QWidget* window, const char* name, const QString& text) {
+  auto* spin = child<NumSpinWidget>(window, name);
+  spin->setFocus();
+  spin->selectAll();
+  QTest::keyClicks(spin, text);
+  QTest::keyClick(spin, Qt::Key_Return);
+}
+
+void sendTick(Part& part, int tick, float sinkRm) {
+  TSetMessage m;
+  m.Command = true;
+  m.Tick = tick;
+  m.kohmSinkRm = sinkRm;
+  part.ProcessSetFunctionMessage(m);
+}
+
+QString name(const std::optional<QColor>& c) { return c ? c->name() : QStringLiteral("-"); }
+
+}  // namespace
+
+class PartWindowsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void shellOfEveryKind_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("maximum");
+    QTest::addColumn<QColor>("colour");
+    const QSize any(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QTest::newRow("step") << "Step_3" << "TStepFrame1" << QSize(226, 270) << QSize(226, 313) << QColor(128, 0, 128);
+    QTest::newRow("synapse") << "Synapse_12" << "TSynapseFrame1" << QSize(200, 200) << any << QColor(192, 192, 192);
+    QTest::newRow("dendrite") << "Dendrite_50" << "TDendriteFrame1" << QSize(200, 200) << any
+                              << QColor(192, 192, 192);
+    QTest::newRow("soma") << "Soma_10" << "TSomaFrame1" << QSize(231, 375) << QSize(231, 375)
+                          << QColor(240, 251, 255);
+    QTest::newRow("axon") << "Axon_1" << "TAxonFrame1" << QSize(215, 370) << QSize(216, 370)
+                          << QColor(192, 220, 192);
+  }
+
+  void shellOfEveryKind() {
+    QFETCH(QString, part);
+    QFETCH(QString, frame);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, maximum);
+    QFETCH(QColor, colour);
+    Fixture fx;
+    TPartWindow* w = createPartWindow(part, fx.circuit, fx.host);
+    QVERIFY(w);
+    fx.windows.emplace_back(w);
+    QVERIFY(w->isHidden());  // created hidden; the plan field shows it
+    QCOMPARE(w->objectName(), QStringLiteral("frm") + part);
+    QCOMPARE(w->windowTitle(), part);
+    QCOMPARE(w->palette().color(QPalette::Window), colour);
+    // Synapses and dendrites grow with their content above the minimum.
+    if (maximum.width() == QWIDGETSIZE_MAX) QVERIFY(w->minimumSize().expandedTo(minimum) == w->minimumSize());
+    else QCOMPARE(w->minimumSize(), minimum);
+    QCOMPARE(w->maximumSize(), maximum);
+    QVERIFY(w->findChild<QWidget*>(QStringLiteral("pnlControl")));
+    QCOMPARE(child<QCheckBox>(w, "cbOn")->text(), QStringLiteral("On"));
+    QVERIFY(child<QCheckBox>(w, "cbOn")->isChecked());
+    QCOMPARE(child<QPushButton>(w, "btnDisconnect")->text(), QStringLiteral("Disconnect"));
+    QCOMPARE(child<QPushButton>(w, "btnDock")->text(), QStringLiteral("Dock"));
+    QVERIFY(w->findChild<QWidget*>(frame));
+    QVERIFY(fx.host.calls.isEmpty());
+
+    // Closing only hides: the window and its model live on.
+    w->show();
+    QVERIFY(w->displayTimerActive());
+    QPointer<TPartWindow> alive(w);
+    w->close();
+    QVERIFY(alive);
+    QVERIFY(w->isHidden());
+    QVERIFY(!w->displayTimerActive());  // a hidden window costs nothing per tick
+  }
+
+  void otherNamesHaveNoPartWindow() {
+    Fixture fx;
+    QCOMPARE(createPartWindow(QStringLiteral("Scope_Red"), fx.circuit, fx.host), nullptr);
+    QVERIFY_THROWS_EXCEPTION(ClassNotFound, createPartWindow(QStringLiteral("Step_26"), fx.circuit, fx.host));
+  }
+
+  void namedControlsAndHints() {
+    Fixture fx;
+    TPartWindow* step = fx.open(QStringLiteral("Step_1"));
+    for (const char* n : {"nsCurrent", "neVOut", "btnResetCurrent", "nsStart", "nsWidth", "nlOutput"})
+      QVERIFY2(step->findChild<QWidget*>(QString::fromLatin1(n)), n);
+    QCOMPARE(child<QWidget>(step, "nsCurrent")->toolTip(), QStringLiteral("Select Current"));
+    QCOMPARE(child<QWidget>(step, "nsCurrent")->statusTip(),
+             QStringLiteral("Choose the output from the constant current generator"));
+    QCOMPARE(child<QWidget>(step, "nlOutput")->toolTip(), QStringLiteral("Out"));
+    QCOMPARE(child<QWidget>(step, "nlOutput")->statusTip(), QStringLiteral("Output Voltage [mV]"));
+    QCOMPARE(child<QPushButton>(step, "btnResetCurrent")->text(), QStringLiteral("Reset (Constant Current 10pA)"));
+    QCOMPARE(child<NumLabWidget>(step, "nlOutput")->leftText(), QStringLiteral("Output"));
+    QCOMPARE(child<NumLabWidget>(step, "nlOutput")->rightText(), QStringLiteral("mV"));
+
+    // The capacitance display keeps the name each kind gives it.
+    const char* compartmentControls[] = {"nsLength", "nsDiameter", "neRm", "neRa", "neTC", "neLamda",
+                                         "btnResetDimensions", "nlInput", "nlMaxInput", "nlOutput"};
+    const std::pair<const char*, const char*> kinds[] = {
+        {"Synapse_1", "neCM"}, {"Dendrite_1", "neCm"}, {"Soma_1", "neCM"}, {"Axon_1", "neCM"}};
+    for (auto [part, capacitance] : kinds) {
+      TPartWindow* w = fx.open(QString::fromLatin1(part));
+      for (const char* n : compartmentControls)
+        QVERIFY2(w->findChild<QWidget*>(QString::fromLatin1(n)), (std::string(part) + "." + n).c_str());
+      QVERIFY2(w->findChild<QWidget*>(QString::fromLatin1(capacitance)), part);
+      QCOMPARE(child<QWidget>(w, "nsLength")->toolTip(), QStringLiteral("Lengeth"));
+      QCOMPARE(child<QWidget>(w, "btnResetDimensions")->statusTip(), QStringLiteral("Restore default demensions"));
+    }
+    TPartWindow* synapse = fx.open(QStringLiteral("Synapse_2"));
+    for (const char* n : {"rbEPSP", "rbIPSP", "nlWeight", "slideWeight"}) QVERIFY2(synapse->findChild<QWidget*>(n), n);
+    QCOMPARE(child<QWidget>(synapse, "nlMaxInput")->toolTip(), QStringLiteral("MaxInput\r\n"));
+    QCOMPARE(child<QWidget>(synapse, "nlInput")->statusTip(), QStringLiteral("Input current [picoA] from source"));
+    TPartWindow* soma = fx.open(QStringLiteral("Soma_2"));
+    QCOMPARE(child<QWidget>(soma, "nlMaxInput")->statusTip(),
+             QStringLiteral("Maximum Input current [picoA] this scan"));
+  }
+
+  void typingAndSteppingRecomputeTheConstants() {
+    Fixture fx;
+    TPartWindow* w = fx.open(QStringLiteral("Synapse_1"));
+    QCOMPARE(shown(w, "nsLength"), QStringLiteral("100.0"));
+    QCOMPARE(shown(w, "nsDiameter"), QStringLiteral("0.5"));
+    QCOMPARE(shown(w, "neRm"), QStringLiteral("6,366,198"));
+    QCOMPARE(shown(w, "neRa"), QStringLiteral("509,296"));
+    QCOMPARE(shown(w, "neCM"), QStringLiteral("1.57"));
+
+    // Doubling the diameter halves Rm and quarters Ra.
+    type(w, "nsDiameter", QStringLiteral("1"));
+    QCOMPARE(shown(w, "nsDiameter"), QStringLiteral("1.0"));
+    QCOMPARE(shown(w, "neRm"), QStringLiteral("3,183,099"));
+    QCOMPARE(shown(w, "neRa"), QStringLiteral("127,324"));
+
+    // One step down (0.5) brings the first numbers back.
+    QTest::keyClick(child<NumSpinWidget>(w, "nsDiameter"), Qt::Key_Down);
+    QCOMPARE(shown(w, "nsDiameter"), QStringLiteral("0.5"));
+    QCOMPARE(shown(w, "neRm"), QStringLiteral("6,366,198"));
+
+    // The minimum holds, and junk leaves the field as it was.
+    QTest::keyClick(child<NumSpinWidget>(w, "nsDiameter"), Qt::Key_Down);
+    QCOMPARE(shown(w, "nsDiameter"), QStringLiteral("0.5"));
+    type(w, "nsLength", QStringLiteral("0"));
+    QCOMPARE(shown(w, "nsLength"), QStringLiteral("10.0"));
+    type(w, "nsLength", QStringLiteral("-"));
+    QCOMPARE(shown(w, "nsLength"), QStringLiteral("10.0"));
+
+    // "Rst": 100 x 1.5 um.
+    QTest::mouseClick(child<QPushButton>(w, "btnResetDimensions"), Qt::LeftButton);
+    QCOMPARE(shown(w, "nsLength"), QStringLiteral("100.0"));
+    QCOMPARE(shown(w, "nsDiameter"), QStringLiteral("1.5"));
+    QCOMPARE(shown(w, "neRm"), QStringLiteral("2,122,066"));
+    QCOMPARE(shown(w, "neCM"), QStringLiteral("4.71"));
+
+    // A restore from the plan file goes through the model like typing; a
+    // restored display shows the stored text exactly.
+    QVERIFY(child<QWidget>(w, "nsLength")->setProperty("valueText", QStringLiteral("200")));
+    QCOMPARE(shown(w, "nsLength"), QStringLiteral("200.0"));
+    QCOMPARE(shown(w, "neRm"), QStringLiteral("1,061,033"));
+    QVERIFY(child<QWidget>(w, "neRa")->setProperty("valueText", QStringLiteral("1,234")));
+    QCOMPARE(shown(w, "neRa"), QStringLiteral("1,234"));
+
+    TPartWindow* soma = fx.open(QStringLiteral("Soma_1"));
+    QTest::mouseClick(child<QPushButton>(soma, "btnResetDimensions"), Qt::LeftButton);
+    QCOMPARE(shown(soma, "nsLength"), QStringLiteral("50.0"));
+    QCOMPARE(shown(soma, "nsDiameter"), QStringLiteral("50.0"));
+    QCOMPARE(shown(soma, "neCM"), QStringLiteral("78.54"));
+    QCOMPARE(shown(soma, "neRm"), QStringLiteral("127,324"));
+  }
+
+  void stepCurrentField() {
+    Fixture fx;
+    TPartWindow* w = fx.open(QStringLiteral("Step_2"));
+    StepPart& step = fx.part<StepPart>(QStringLiteral("Step_2"));
+    QCOMPARE(shown(w, "nsCurrent"), QStringLiteral("10.00"));
+    QTest::keyClick(child<NumSpinWidget>(w, "nsCurrent"), Qt::Key_Up);
+    QCOMPARE(step.TStepFrame1.nsCurrent.value(), 11.0);
+    QCOMPARE(shown(w, "nsCurrent"), QStringLiteral("11.00"));
+    type(w, "nsCurrent", QStringLiteral("0.25"));  // below the minimum of 1
+    QCOMPARE(shown(w, "nsCurrent"), QStringLiteral("1.00"));
+    step.TStepFrame1.nsCurrent.setEnabled(false);
+    w->refreshControls();
+    QVERIFY(!child<NumSpinWidget>(w, "nsCurrent")->isEnabled());
+    QTest::mouseClick(child<QPushButton>(w, "btnResetCurrent"), Qt::LeftButton);
+    QCOMPARE(shown(w, "nsCurrent"), QStringLiteral("10.00"));
+    QVERIFY(child<NumSpinWidget>(w, "nsCurrent")->isEnabled());
+
+    // A click into a field selects its whole text, so typing replaces it.
+    auto* start = child<NumSpinWidget>(w, "nsStart");
+    QLineEdit* edit = start->findChild<QLineEdit*>();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QCOMPARE(edit->selectedText(), QStringLiteral("1"));
+  }
+
+  void readOutsFollowTheModelWhileShown() {
+    Fixture fx;
+    TPartWindow* w = fx.open(QStringLiteral("Step_1"));
+    StepPart& step = fx.part<StepPart>(QStringLiteral("Step_1"));
+    sendTick(step, 1, 6366198.0f);  // 10 pA into 6,366,198 kOhm
+    QTRY_COMPARE(shown(w, "nlOutput"), QStringLiteral("63.66"));
+    QCOMPARE(shown(w, "neVOut"), QStringLiteral("63.662"));
+    sendTick(step, 7, 6366198.0f);  // after the pulse: the resting potential
+    QTRY_COMPARE(shown(w, "nlOutput"), QStringLiteral("-60.00"));
+
+    // Hidden, the window does not follow; shown again, it catches up at once.
+    w->hide();
+    sendTick(step, 2, 6366198.0f);
+    QTest::qWait(60);
+    QCOMPARE(shown(w, "nlOutput"), QStringLiteral("-60.00"));
+    w->show();
+    QCOMPARE(shown(w, "nlOutput"), QStringLiteral("63.66"));
+  }
+
+  void onRecoloursTheIcon_data() {
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("offColours");  // fill, gradient end, font
+    QTest::addColumn<QString>("onColours");
+    QTest::addColumn<bool>("hiddenWhenOff");
+    QTest::newRow("step") << "Step_4" << "#808080 - #ffffff" << "#800080 - #ffffff" << true;
+    QTest::newRow("synapse") << "Synapse_4" << "#808080 #ffffff -" << "#c0c0c0 #ffffff -" << false;
+    QTest::newRow("dendrite") << "Dendrite_4" << "#a6caf0 - #ffffff" << "#008080 - #ffffff" << false;
+    QTest::newRow("soma") << "Soma_4" << "#ffffff #c0c0c0 -" << "#ffffff #000080 -" << false;
+    QTest::newRow("axon") << "Axon_4" << "#ffffff #ffffff -" << "#ffffff #c0dcc0 -" << false;
+  }
+
+  void onRecoloursTheIcon() {
+    QFETCH(QString, part);
+    QFETCH(QString, offColours);
+    QFETCH(QString, onColours);
+    QFETCH(bool, hiddenWhenOff);
+    Fixture fx;
+    TPartWindow* w = fx.open(part);
+    fx.host.colours.clear();
+    auto* on = child<QCheckBox>(w, "cbOn");
+    auto last = [&] {
+      const FakeHost::Colours& c = fx.host.colours.back();
+      return name(c.fill) + ' ' + name(c.gradientEnd) + ' ' + name(c.font);
+    };
+
+    QTest::mouseClick(on, Qt::LeftButton);
+    QCOMPARE(fx.host.colours.size(), size_t(1));
+    QCOMPARE(fx.host.colours.back().name, part);
+    QCOMPARE(last(), offColours);
+    QCOMPARE(w->isHidden(), hiddenWhenOff);
+    QVERIFY(!w->frame()->partOn());
+
+    w->show();
+    QTest::mouseClick(on, Qt::LeftButton);
+    QCOMPARE(last(), onColours);
+    QVERIFY(w->isVisible());
+    QVERIFY(w->frame()->partOn());
+
+    // A restore that changes the box runs the same action as a click.
+    on->setChecked(false);
+    QCOMPARE(last(), offColours);
+    QVERIFY(!w->frame()->partOn());
+  }
+
+  void switchedOffStepPublishesRestAndKeepsLastVoltage() {
+    Fixture fx;
+    TPartWindow* w = fx.open(QStringLiteral("Step_5"));
+    StepPart& step = fx.part<StepPart>(QStringLiteral("Step_5"));
+    sendTick(step, 1, 6366198.0f);
+    QTest::mouseClick(child<QCheckBox>(w, "cbOn"), Qt::LeftButton);
+    sendTick(step, 2, 6366198.0f);
+    QVERIFY(step.Tag().mV.isNull());
+    w->show();
+    QCOMPARE(shown(w, "nlOutput"), QStringLiteral("-60.00"));
+    QCOMPARE(shown(w, "neVOut"), QStringLiteral("63.662"));
+  }
+
+  void disconnectAndDockAskTheHost() {
+    Fixture fx;
+    TPartWindow* dendrite = fx.open(QStringLiteral("Dendrite_7"));
+    QTest::mouseClick(child<QPushButton>(dendrite, "btnDisconnect"), Qt::LeftButton);
+    QCOMPARE(fx.host.calls, QStringList{QStringLiteral("RemoveEntry Dendrite_7")});
+    QVERIFY(dendrite->isHidden());
+
+    fx.host.calls.clear();
+    TPartWindow* soma = fx.open(QStringLiteral("Soma_3"));
+    QTest::mouseClick(child<QPushButton>(soma, "btnDock"), Qt::LeftButton);
+    QCOMPARE(fx.host.calls, (QStringList{QStringLiteral("RemoveEntry Soma_3"), QStringLiteral("RenumberGrid"),
+                                         QStringLiteral("dockIcon Soma_3")}));
+    QVERIFY(soma->isHidden());
+  }
+
+  void epspAndIpspMarkTheOutgoingRows() {
+    Fixture fx;
+    ConnectionTable& g = fx.circuit.Grid;
+    auto row = [&](int r, const char* source, const char* sink) {
+      g.setCell(ConnectionTable::ColSource, r, source);
+      g.setCell(ConnectionTable::ColSink, r, sink);
+    };
+    row(1, "Step_1", "Synapse_1");
+    row(2, "Synapse_1", "Dendrite_1");
+    row(3, "Synapse_2", "Dendrite_1");
+    row(4, "Synapse_1", "Soma_1");
+    auto isps = [&] {
+      QStringList cells;
+      for (int r = 1; r <= 4; ++r) cells << QString::fromStdString(g.cell(ConnectionTable::ColIsps, r));
+      return cells.join('|');
+    };
+
+    TPartWindow* w = fx.open(QStringLiteral("Synapse_1"));
+    auto* frame = w->frame();
+    QCOMPARE(frame->frameColour(), QColor(192, 192, 192));
+    QVERIFY(child<QRadioButton>(w, "rbEPSP")->isChecked());
+    fx.host.colours.clear();
+    const int drawsBefore = fx.wireDraws;
+
+    QTest::mouseClick(child<QRadioButton>(w, "rbIPSP"), Qt::LeftButton);
+    QCOMPARE(isps(), QStringLiteral("|Yes||Yes"));
+    QCOMPARE(frame->frameColour(), QColor(255, 0, 0));
+    QCOMPARE(name(fx.host.colours.back().fill), QStringLiteral("#ff0000"));
+    QCOMPARE(fx.wireDraws, drawsBefore + 1);
+
+    QTest::mouseClick(child<QRadioButton>(w, "rbEPSP"), Qt::LeftButton);
+    QCOMPARE(isps(), QStringLiteral("|||"));
+    QCOMPARE(frame->frameColour(), QColor(192, 192, 192));
+    QCOMPARE(name(fx.host.colours.back().fill), QStringLiteral("#c0c0c0"));
+    QCOMPARE(fx.wireDraws, drawsBefore + 2);
+
+    // Switched off, IPSP only moves the radio button.
+    QTest::mouseClick(child<QCheckBox>(w, "cbOn"), Qt::LeftButton);
+    const size_t coloursBefore = fx.host.colours.size();
+    QTest::mouseClick(child<QRadioButton>(w, "rbIPSP"), Qt::LeftButton);
+    QVERIFY(child<QRadioButton>(w, "rbIPSP")->isChecked());
+    QCOMPARE(isps(), QStringLiteral("|||"));
+    QCOMPARE(frame->frameColour(), QColor(192, 192, 192));
+    QCOMPARE(fx.host.colours.size(), coloursBefore);
+  }
+
+  void weightSliderSetsTheWeight() {
+    Fixture fx;
+    TPartWindow* w = fx.open(QStringLiteral("Synapse_3"));
+    SynapsePart& synapse = fx.part<SynapsePart>(QStringLiteral("Synapse_3"));
+    auto* slider = child<WeightSliderWidget>(w, "slideWeight");
+    QCOMPARE(slider->position(), 1);
+    QCOMPARE(shown(w, "nlWeight"), QStringLiteral("0.00"));  // w is 0 until the slider first moves
+    QCOMPARE(slider->barColour(), QColor(0, 255, 0));
+
+    QTest::keyClick(slider, Qt::Key_Left);
+    QTest::keyClick(slider, Qt::Key_Left);
+    QCOMPARE(slider->position(), -1);
+    QCOMPARE(shown(w, "nlWeight"), QStringLiteral("-0.01"));
+    QCOMPARE(slider->barColour(), QColor(255, 0, 0));
+
+    // Dragging to the right end gives +100; a double click puts it back to 0.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 1, slider->height() / 2));
+    QCOMPARE(synapse.TSynapseFrame1.slideWeight.position(), 100);
+    QCOMPARE(shown(w, "nlWeight"), QStringLiteral("1.00"));
+    QTest::mouseDClick(slider, Qt::LeftButton, {}, QPoint(slider->width() / 4, slider->height() / 2));
+    QCOMPARE(slider->position(), 0);
+    QCOMPARE(slider->barColour(), QColor(0, 255, 0));
+
+    // Spikes move the slider from the model; the view follows at display rate.
+    fx.circuit.STDP = true;
+    for (int i = 0; i < 3; ++i) synapse.ProcesssetAPFunctionMessage(TbAPMessage{});
+    QTRY_COMPARE(shown(w, "nlWeight"), QStringLiteral("-0.03"));
+    QCOMPARE(slider->barColour(), QColor(255, 0, 0));
+  }
+
+  // Not a check: with KINETRA_PART_WINDOW_SHOTS=<folder> the windows are
+  // drawn into <folder>/window_<kind>.png for a person to look at.
+  void pictures() {
+    const QString folder = qEnvironmentVariable("KINETRA_PART_WINDOW_SHOTS");
+    if (folder.isEmpty()) QSKIP("set KINETRA_PART_WINDOW_SHOTS to draw the windows");
+    Fixture fx;
+    StepPart& step = fx.part<StepPart>(QStringLiteral("Step_1"));
+    sendTick(step, 1, 6366198.0f);
+    const std::pair<const char*, const char*> kinds[] = {{"Step_1", "step"},
+                                                         {"Synapse_1", "synapse"},
+                                                         {"Dendrite_1", "dendrite"},
+                                                         {"Soma_1", "soma"},
+                                                         {"Axon_1", "axon"}};
+    for (auto [part, kind] : kinds) {
+      TPartWindow* w = fx.open(QString::fromLatin1(part));
+      // Compartments other than the synapse compute nothing until resized.
+      if (w->findChild<QPushButton*>(QStringLiteral("btnResetDimensions")) && QString::fromLatin1(kind) != "synapse")
+        QTest::mouseClick(child<QPushButton>(w, "btnResetDimensions"), Qt::LeftButton);
+      QVERIFY(QTest::qWaitForWindowExposed(w));
+      w->refreshControls();
+      QVERIFY(w->grab().save(QDir(folder).filePath(QStringLiteral("window_%1.png").arg(QString::fromLatin1(kind)))));
+    }
+  }
+};
+
+KINETRA_UI_TEST(PartWindowsTest)
+
+#include "test_part_windows.moc"

@@ -1,0 +1,292 @@
+// The whole program's state through a plan file: a circuit built with the
+// mouse is saved, and a fresh start on that plan shows it again; a plan
+// written by hand loads into the circuit it describes; and a read-only start
+// writes nothing at all.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+#include "sim/connection_table.h"
+#include "sim/part_names.h"
+#include "store/prop_save_file.h"
+#include "ui/parts/controls_widgets.h"
+#include "ui/common/dialogs.h"
+#include "ui/plan/main_window.h"
+#include "ui/setup/neuron_select.h"
+#include "ui/plan/palette.h"
+#include "ui/persistence/plan_commands.h"
+#include "ui/persistence/prop_savers.h"
+#include "ui/plan/startup.h"
+#include "ui_test_registry.h"
+
+using namespace kinetra::ui;
+using kinetra::ConnectionTable;
+
+namespace {
+
+StartupOptions hiddenOn(const QString& file, bool readOnly) {
+  return StartupOptions{.show = false, .startClock = false, .workingFile = file, .readOnly = readOnly};
+}
+
+QString fixturePath(const char* name) {
+  return QStringLiteral(KINETRA_TEST_DATA_DIR "/") + QLatin1String(name);
+}
+
+QStringList connections(const ConnectionTable& t) {
+  QStringList rows;
+  for (int r = 1; r < ConnectionTable::kRowCount; ++r) {
+    const auto c = t.getConnection(r);
+    if (c.Source.empty() && c.Sink.empty()) continue;
+    QString row = QString::fromStdString(c.Source + ">" + c.Sink);
+    if (t.cell(ConnectionTable::ColIsps, r) == "Yes") row += " ISPS";
+    rows << row;
+  }
+  return rows;
+}
+
+// The icons on the field with where they stand, in part-name order.
+QStringList iconsOnField(TfrmBodyPlan& main) {
+  QStringList out;
+  for (PartIcon* ic : main.icons())
+    if (main.isOnField(*ic)) out << QStringLiteral("%1@%2,%3").arg(ic->name()).arg(ic->x()).arg(ic->y());
+  return out;
+}
+
+QByteArray fileDigest(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+template <class T>
+T* child(QWidget* window, const char* name) {
+  T* c = window->findChild<T*>(QString::fromLatin1(name));
+  if (!c) qWarning("no control named %s in %s", name, qPrintable(window->objectName()));
+  return c;
+}
+
+void showAndActivate(TfrmBodyPlan& main) {
+  main.show();
+  main.activateWindow();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QTRY_VERIFY(!main.FirstTime());
+}
+
+QPoint middle(const QWidget* w) {
+  return {w->width() / 2, w->height() / 2};
+}
+
+void dragToField(TfrmBodyPlan& main, const char* name, QPoint at) {
+  PartIcon* ic = main.icon(QString::fromLatin1(name));
+  const QPoint grab = middle(ic);
+  QTest::mousePress(ic, Qt::LeftButton, {}, grab);
+  QTest::mouseMove(ic, grab + QPoint(12, 12));
+  const QPoint dest = ic->mapFromGlobal(main.pnlField()->mapToGlobal(at));
+  QTest::mouseMove(ic, dest);
+  QTest::mouseRelease(ic, Qt::LeftButton, {}, dest);
+}
+
+void wire(TfrmBodyPlan& main, const char* source, const char* sink) {
+  PartIcon* from = main.icon(QString::fromLatin1(source));
+  PartIcon* to = main.icon(QString::fromLatin1(sink));
+  QTest::mouseClick(from, Qt::LeftButton, {}, QPoint(from->width() - 5, from->height() / 2));
+  QTest::mouseClick(to, Qt::LeftButton, {}, QPoint(5, to->height() / 2));
+}
+
+void typeInto(NumSpinWidget* spin, const QString& text) {
+  spin->setFocus();
+  spin->selectAll();
+  QTest::keyClicks(spin, text);
+  QTest::keyClick(spin, Qt::Key_Return);
+}
+
+}  // namespace
+
+class TestPersistenceRoundTrip : public QObject {
+  Q_OBJECT
+ private slots:
+  void circuitBuiltWithTheMouseComesBackFromItsPlan();
+  void handWrittenPlanLoadsIntoItsCircuit();
+  void readOnlyStartWritesNothing_data();
+  void readOnlyStartWritesNothing();
+};
+
+void TestPersistenceRoundTrip::circuitBuiltWithTheMouseComesBackFromItsPlan() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString working = dir.filePath("default.ini");
+  const QString plan = dir.filePath("two cells.pln");
+  DialogAnswers answers;
+
+  QStringList fieldBefore;
+  QStringList tableBefore;
+  QRect stepWindowBefore;
+  {
+    ApplicationWindows windows(hiddenOn(working, false));
+    TfrmBodyPlan& main = windows.mainWindow();
+    showAndActivate(main);
+
+    dragToField(main, "Step_1", {20, 140});
+    dragToField(main, "Synapse_1", {110, 160});
+    dragToField(main, "Dendrite_1", {200, 180});
+    dragToField(main, "Soma_1", {290, 200});
+    wire(main, "Step_1", "Synapse_1");
+    wire(main, "Synapse_1", "Dendrite_1");
+    wire(main, "Dendrite_1", "Soma_1");
+    QCOMPARE(connections(main.circuit().Grid),
+             (QStringList{"Step_1>Synapse_1", "Synapse_1>Dendrite_1", "Dendrite_1>Soma_1"}));
+
+    // Part settings through their windows, opened by a right press on the icon.
+    QTest::mouseClick(main.icon("Step_1"), Qt::RightButton, {}, middle(main.icon("Step_1")));
+    QWidget* step = main.existingPartWindow("Step_1");
+    QTRY_VERIFY(step->isVisible());
+    typeInto(child<NumSpinWidget>(step, "nsCurrent"), QStringLiteral("37"));
+    QCOMPARE(child<NumSpinWidget>(step, "nsCurrent")->text(), QStringLiteral("37.00"));
+    step->move(step->pos() + QPoint(30, 20));
+    stepWindowBefore = step->geometry();
+    QTest::mouseClick(main.icon("Synapse_1"), Qt::RightButton, {}, middle(main.icon("Synapse_1")));
+    QWidget* synapse = main.existingPartWindow("Synapse_1");
+    QTest::mouseClick(child<QRadioButton>(synapse, "rbIPSP"), Qt::LeftButton);
+    QVERIFY(child<QRadioButton>(synapse, "rbIPSP")->isChecked());
+    QWidget* dendrite = main.existingPartWindow("Dendrite_1");
+    QTest::mouseClick(child<QCheckBox>(dendrite, "cbOn"), Qt::LeftButton);
+    QVERIFY(!child<QCheckBox>(dendrite, "cbOn")->isChecked());
+
+    // The neuron type: a click on "TC" in the tree.
+    auto* select = qobject_cast<TfrmNeuronSelect*>(windows.neuronSelect());
+    QVERIFY(select);
+    select->show();
+    QVERIFY(QTest::qWaitForWindowExposed(select));
+    QTreeWidgetItem* tc = select->treeItem(7);
+    select->tvTree()->scrollToItem(tc);
+    QTest::mouseClick(select->tvTree()->viewport(), Qt::LeftButton, {}, select->tvTree()->visualItemRect(tc).center());
+    QCOMPARE(select->getSelectedNodeIndexAbs(), 7);
+    QCOMPARE(main.circuit().FSomaType, 6);
+    // A mark of the "Setup" menu.
+    main.menuItem("STDP")->trigger();
+    QVERIFY(main.circuit().STDP);
+
+    fieldBefore = iconsOnField(main);
+    tableBefore = connections(main.circuit().Grid);
+
+    // SaveAs, answered by the dialog hook; from now on the plan is the file
+    // the program writes at exit.
+    main.planCommands().saveAsPauseMs = 0;
+    answers.fileAnswers << plan;
+    main.menuItem("mnuSavePlanAs")->trigger();
+    QVERIFY(answers.messages.isEmpty());
+    QVERIFY(QFile::exists(plan));
+  }
+  // The exit went to the plan, not to the working file.
+  QVERIFY(!QFile::exists(working));
+
+  ApplicationWindows again(hiddenOn(plan, true));
+  TfrmBodyPlan& main = again.mainWindow();
+  QCOMPARE(connections(main.circuit().Grid), tableBefore);
+  showAndActivate(main);
+  QCOMPARE(iconsOnField(main), fieldBefore);
+  QCOMPARE(iconsOnField(main).size(), 4);
+
+  QWidget* step = main.existingPartWindow("Step_1");
+  QCOMPARE(child<NumSpinWidget>(step, "nsCurrent")->text(), QStringLiteral("37.00"));
+  QCOMPARE(step->geometry(), stepWindowBefore);
+  QVERIFY(child<QRadioButton>(main.existingPartWindow("Synapse_1"), "rbIPSP")->isChecked());
+  QVERIFY(!child<QCheckBox>(main.existingPartWindow("Dendrite_1"), "cbOn")->isChecked());
+  auto* select = qobject_cast<TfrmNeuronSelect*>(again.neuronSelect());
+  QCOMPARE(select->getSelectedNodeIndexAbs(), 7);
+  QCOMPARE(main.circuit().FSomaType, 6);
+  QVERIFY(main.menuItem("STDP")->isChecked());
+  QVERIFY(main.circuit().STDP);
+  QVERIFY(answers.messages.isEmpty());
+}
+
+void TestPersistenceRoundTrip::handWrittenPlanLoadsIntoItsCircuit() {
+  QTemporaryDir dir;
+  const QString plan = dir.filePath("two_cell_plan.pln");
+  {
+    // The hand-written plan keeps Step_1 at 36, 40, inside the Steps group's
+    // rectangle; three more icons are put out on the field here.
+    kinetra::store::TPropSaveFile file;
+    file.SetCompressFile(true);
+    file.LoadFile(fixturePath("two_cell_plan.pln").toStdString());
+    const struct {
+      const char* section;
+      int left, top, width;
+    } icons[] = {{"frmBodyPlan.Synapse_1_XY", 150, 150, 50},
+                 {"frmBodyPlan.Soma_1_XY", 250, 150, 50},
+                 {"frmBodyPlan.Scope_Red_XY", 350, 150, 50}};
+    for (const auto& i : icons) {
+      file.WriteInteger(i.section, "Left", i.left);
+      file.WriteInteger(i.section, "Right", i.left + i.width);
+      file.WriteInteger(i.section, "Top", i.top);
+      file.WriteInteger(i.section, "Bottom", i.top + 21);
+    }
+    file.SaveFile(plan.toStdString());
+    file.SetDisableAll(true);
+  }
+  DialogAnswers answers;
+
+  ApplicationWindows windows(hiddenOn(plan, true));
+  TfrmBodyPlan& main = windows.mainWindow();
+  QCOMPARE(connections(main.circuit().Grid),
+           (QStringList{"Step_1>Synapse_1", "Synapse_1>Dendrite_1 ISPS", "Dendrite_1>Soma_1", "Soma_1>Scope_Red"}));
+  // Until the first activation every icon is still in its palette group.
+  QVERIFY(iconsOnField(main).isEmpty());
+  showAndActivate(main);
+  QCOMPARE(iconsOnField(main), (QStringList{"Synapse_1@150,150", "Soma_1@250,150", "Scope_Red@350,150"}));
+  QCOMPARE(main.icon("Step_1")->parentWidget(), main.group(kinetra::PartFamily::Step));
+  QCOMPARE(main.icon("Step_1")->pos(), QPoint(36, 40));
+  QCOMPARE(main.group(kinetra::PartFamily::Soma)->title(), QStringLiteral("Somas [9]"));
+
+  // The step window: switched off, with the plan's current and width.
+  QWidget* step = main.existingPartWindow("Step_1");
+  QVERIFY(!child<QCheckBox>(step, "cbOn")->isChecked());
+  QCOMPARE(child<NumSpinWidget>(step, "nsCurrent")->text(), QStringLiteral("25.00"));
+  QCOMPARE(child<NumSpinWidget>(step, "nsWidth")->text(), QStringLiteral("12"));
+  QCOMPARE(step->pos(), QPoint(300, 200));
+  auto* select = qobject_cast<TfrmNeuronSelect*>(windows.neuronSelect());
+  QCOMPARE(select->getSelectedNodeIndexAbs(), 3);
+  QVERIFY(answers.messages.isEmpty());
+}
+
+void TestPersistenceRoundTrip::readOnlyStartWritesNothing_data() {
+  QTest::addColumn<bool>("planExists");
+  QTest::newRow("existing plan") << true;
+  QTest::newRow("missing working file") << false;
+}
+
+void TestPersistenceRoundTrip::readOnlyStartWritesNothing() {
+  QFETCH(bool, planExists);
+  QTemporaryDir dir;
+  const QString plan = dir.filePath("default.ini");
+  if (planExists) QVERIFY(QFile::copy(fixturePath("two_cell_plan.pln"), plan));
+  const QByteArray before = fileDigest(plan);
+  DialogAnswers answers;
+  {
+    ApplicationWindows windows(hiddenOn(plan, true));
+    TfrmBodyPlan& main = windows.mainWindow();
+    QVERIFY(main.readOnly());
+    showAndActivate(main);
+    // Changes that an ordinary exit would store.
+    dragToField(main, "Soma_2", {300, 300});
+    QCOMPARE(main.icon("Soma_2")->parentWidget(), main.pnlField());
+    QTest::mouseClick(main.icon("Soma_2"), Qt::RightButton, {}, middle(main.icon("Soma_2")));
+    main.close();
+  }
+  QCOMPARE(fileDigest(plan), before);
+  QCOMPARE(QFile::exists(plan), planExists);
+  const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  QCOMPARE(left, planExists ? QStringList{"default.ini"} : QStringList{});
+}
+
+KINETRA_UI_TEST(TestPersistenceRoundTrip)
+#include "test_persistence_roundtrip.moc"

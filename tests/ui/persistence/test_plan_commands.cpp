@@ -1,0 +1,243 @@
+// The "Body Plan" menu commands on real files in a temporary folder: what
+// reaches the disk, what the user is told when the file system refuses, and
+// that the program keeps running after a refusal.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "store/file_io.h"
+#include "store/prop_save_file.h"
+#include "ui/common/dialogs.h"
+#include "ui/persistence/plan_commands.h"
+#include "ui/persistence/prop_savers.h"
+#include "ui_test_registry.h"
+
+using namespace kinetra::ui;
+using kinetra::store::TPropSaveFile;
+
+namespace {
+
+class ClosableWindow : public QWidget {
+public:
+  int closes = 0;
+
+protected:
+  void closeEvent(QCloseEvent* event) override {
+    ++closes;
+    event->accept();
+  }
+};
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString refusal(int error, const QString& file) {
+  return QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("\n[") + file + QStringLiteral("]");
+}
+
+// A main window stand-in with the program's store and its saver.
+struct Bench {
+  QTemporaryDir dir;
+  ClosableWindow window;
+  TPropSaveFile store;
+  std::unique_ptr<TPropSaveMain> saver;
+  std::unique_ptr<PlanCommands> commands;
+  QStringList calls;
+  QStringList started;
+  bool debugger = false;
+
+  explicit Bench(const QString& workingFile = {}) {
+    window.setObjectName(QStringLiteral("frmBodyPlan"));
+    window.setGeometry(10, 20, 400, 300);
+    const QString working = workingFile.isEmpty() ? path("default.ini") : workingFile;
+    configureWorkingStore(store, working);
+    store.LoadFile();
+    saver = std::make_unique<TPropSaveMain>(&window, &store, SaverSpec{QStringLiteral("frmBodyPlan"), {}, {}, {}});
+    saver->setParent(nullptr);
+    PlanCommands::Host host;
+    host.window = &window;
+    host.store = &store;
+    host.mainSaver = saver.get();
+    host.returnPartsToPalette = [this] { calls << QStringLiteral("returnPartsToPalette"); };
+    host.restackPalettes = [this] { calls << QStringLiteral("restackPalettes"); };
+    host.setStatusText = [this](int panel, const QString& text) {
+      calls << QStringLiteral("status %1 %2").arg(panel).arg(text);
+    };
+    commands = std::make_unique<PlanCommands>(host, working);
+    commands->saveAsPauseMs = 0;
+    commands->underDebugger = [this] { return debugger; };
+    commands->startInstance = [this](const QString& exe) {
+      started << exe;
+      return true;
+    };
+  }
+  ~Bench() { store.SetDisableAll(true); }  // the exit save is not what these tests look at
+
+  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+}  // namespace
+
+class TestPlanCommands : public QObject {
+  Q_OBJECT
+private slots:
+  void loadCopiesThePlanAndStartsAgain();
+  void loadUnderDebuggerNamesThePlanInstead();
+  void saveAsWritesTheStoreUnderTheChosenName();
+  void clearDeletesTheWorkingFile();
+  void refusalsAreReportedAndTheProgramKeepsRunning();
+  void cancelledDialogsChangeNothing();
+  void workingFileFallsBackToTheDataFolder();
+};
+
+void TestPlanCommands::loadCopiesThePlanAndStartsAgain() {
+  Bench b;
+  writeFile(b.path("default.ini"), "old");
+  writeFile(b.path("plan.pln"), "plan bytes");
+  DialogAnswers answers;
+  answers.fileAnswers << b.path("plan.pln");
+  b.commands->Load();
+
+  QCOMPARE(answers.fileRequests.size(), 1);
+  QCOMPARE(answers.fileRequests[0].kind, FileDialogKind::Open);
+  QCOMPARE(answers.fileRequests[0].defaultSuffix, QStringLiteral("pln"));
+  QCOMPARE(readFile(b.path("default.ini")), QByteArray("plan bytes"));
+  QVERIFY(b.store.DisableAll());
+  QCOMPARE(b.started, QStringList{QCoreApplication::applicationFilePath()});
+  QCOMPARE(b.window.closes, 1);
+  QVERIFY(answers.messages.isEmpty());
+}
+
+void TestPlanCommands::loadUnderDebuggerNamesThePlanInstead() {
+  Bench b;
+  b.debugger = true;
+  writeFile(b.path("my plan.pln"), "x");
+  DialogAnswers answers;
+  answers.fileAnswers << b.path("my plan.pln");
+  b.commands->Load();
+
+  QVERIFY(b.started.isEmpty());
+  QCOMPARE(b.calls, QStringList{QStringLiteral("status 3 my plan.pln")});
+  QCOMPARE(answers.messages, QStringList{QString::fromLatin1(kRestartMessage)});
+  QCOMPARE(readFile(b.path("default.ini")), QByteArray("x"));
+  QCOMPARE(b.window.closes, 1);
+}
+
+void TestPlanCommands::saveAsWritesTheStoreUnderTheChosenName() {
+  Bench b;
+  b.store.WriteString("frmStep_1.cbOn", "State", "0");
+  DialogAnswers answers;
+  answers.fileAnswers << b.path("saved.pln");
+  b.commands->SaveAs();
+
+  QCOMPARE(answers.fileRequests[0].kind, FileDialogKind::Save);
+  QCOMPARE(answers.fileRequests[0].title, QString::fromLatin1(kSaveAsTitle));
+  const QByteArray bytes = readFile(b.path("saved.pln"));
+  QVERIFY(bytes.startsWith("\x78\x9c"));
+  QCOMPARE(b.store.GetFileName(), b.path("saved.pln").toStdString());
+
+  // The plan holds the whole store plus the main window stored just before.
+  TPropSaveFile reread;
+  reread.SetCompressFile(true);
+  reread.LoadFile(b.path("saved.pln").toStdString());
+  QCOMPARE(reread.ReadString("frmStep_1.cbOn", "State", ""), std::string("0"));
+  QCOMPARE(reread.ReadInteger("frmBodyPlan_XY", "Left", -1), 10);
+  QVERIFY(!QFile::exists(b.path("default.ini")));
+  QVERIFY(answers.messages.isEmpty());
+}
+
+void TestPlanCommands::clearDeletesTheWorkingFile() {
+  Bench b;
+  writeFile(b.path("default.ini"), "state");
+  DialogAnswers answers;
+  b.commands->Clear();
+  QCOMPARE(b.calls, (QStringList{"returnPartsToPalette", "restackPalettes"}));
+  QVERIFY(!QFile::exists(b.path("default.ini")));
+  QVERIFY(answers.messages.isEmpty());
+
+  // A second Clear still empties the field, then reports the missing file.
+  b.commands->Clear();
+  QCOMPARE(b.calls.size(), 4);
+  QCOMPARE(answers.messages, QStringList{refusal(ENOENT, b.path("default.ini"))});
+}
+
+void TestPlanCommands::refusalsAreReportedAndTheProgramKeepsRunning() {
+  // A regular file standing where a folder should be refuses every write
+  // below it, whoever runs the test.
+  QTemporaryDir dir;
+  const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
+  writeFile(blocker, "x");
+  const QString unwritable = blocker + QStringLiteral("/default.ini");
+
+  {  // Load whose copy is refused: nothing restarts, nothing closes, nothing is saved later.
+    Bench b(unwritable);
+    writeFile(b.path("plan.pln"), "plan");
+    DialogAnswers answers;
+    answers.fileAnswers << b.path("plan.pln");
+    b.commands->Load();
+    QCOMPARE(answers.messages, QStringList{refusal(ENOTDIR, unwritable)});
+    QVERIFY(b.started.isEmpty());
+    QCOMPARE(b.window.closes, 0);
+    QVERIFY(b.store.DisableAll());
+  }
+  {  // SaveAs to a place that cannot be written: the store keeps its file.
+    Bench b;
+    const std::string before = b.store.GetFileName();
+    DialogAnswers answers;
+    const QString target = blocker + QStringLiteral("/plan.pln");
+    answers.fileAnswers << target;
+    b.commands->SaveAs();
+    QCOMPARE(answers.messages, QStringList{refusal(ENOTDIR, target)});
+    QCOMPARE(b.store.GetFileName(), before);
+  }
+  {  // Delete of something the system will not unlink.
+    Bench b;
+    QDir(b.dir.path()).mkdir(QStringLiteral("folder.pln"));
+    DialogAnswers answers;
+    answers.fileAnswers << b.path("folder.pln");
+    b.commands->Delete();
+    QCOMPARE(answers.messages, QStringList{refusal(EISDIR, b.path("folder.pln"))});
+  }
+}
+
+void TestPlanCommands::cancelledDialogsChangeNothing() {
+  Bench b;
+  writeFile(b.path("default.ini"), "state");
+  DialogAnswers answers;  // no answers queued: every dialog is cancelled
+  b.commands->Load();
+  b.commands->SaveAs();
+  b.commands->Delete();
+  QCOMPARE(answers.fileRequests.size(), 3);
+  QCOMPARE(answers.fileRequests[2].title, QString::fromLatin1(kDeleteTitle));
+  QVERIFY(answers.messages.isEmpty());
+  QVERIFY(!b.store.DisableAll());
+  QCOMPARE(readFile(b.path("default.ini")), QByteArray("state"));
+  QCOMPARE(b.store.GetFileName(), b.path("default.ini").toStdString());
+  QCOMPARE(b.window.closes, 0);
+  QVERIFY(!b.store.SectionExists("frmBodyPlan_XY"));  // SaveAs did not even store the window
+}
+
+void TestPlanCommands::workingFileFallsBackToTheDataFolder() {
+  QTemporaryDir dir;
+  QCOMPARE(workingFileIn(dir.path(), QStringLiteral("/data")), dir.filePath(QStringLiteral("default.ini")));
+  QCOMPARE(workingFileIn(dir.filePath(QStringLiteral("gone")), QStringLiteral("/data")),
+           QStringLiteral("/data/default.ini"));
+}
+
+KINETRA_UI_TEST(TestPlanCommands)
+#include "test_plan_commands.moc"

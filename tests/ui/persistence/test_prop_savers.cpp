@@ -1,0 +1,434 @@
+// The property savers: what a window and its controls leave in the store, and
+// what they look like after the store is read back into a fresh window.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+#include "sim/circuit.h"
+#include "sim/connection_table.h"
+#include "sim/controls.h"
+#include "sim/part_factory.h"
+#include "sim/step.h"
+#include "store/prop_save_file.h"
+#include "ui/parts/controls_widgets.h"
+#include "ui/plan/grid_view.h"
+#include "ui/parts/part_window.h"
+#include "ui/parts/part_window_host.h"
+#include "ui/persistence/prop_savers.h"
+#include "ui_test_registry.h"
+
+using namespace kinetra;
+using namespace kinetra::ui;
+using kinetra::store::TPropSaveFile;
+
+namespace {
+
+QString fixturePath(const char* name) { return QStringLiteral(KINETRA_TEST_DATA_DIR "/") + QLatin1String(name); }
+
+// A window with one control of each kind the part windows use, some inside
+// an owning frame as the part frames are.
+class SaverTestWindow : public QWidget {
+public:
+  NumSpin lengthModel{50.0, 1.0, 1.0, "#0.0#"};
+  NumEdit cmModel{"#0.00#", 1.0};
+  QCheckBox* cbOn;
+  QLineEdit* neNote;
+  QComboBox* cbPick;      // drop-down list: "ItemIndex"
+  QComboBox* cbTyped;     // editable: "Text"
+  QAction* mnuMark;
+  QFrame* frame;
+  QRadioButton* rbEPSP;
+  QRadioButton* rbIPSP;
+  NumSpinWidget* nsLength;
+  NumEditWidget* neCm;
+  int onHandlerRuns = 0;
+  int markClicks = 0;
+
+  SaverTestWindow() {
+    setObjectName(QStringLiteral("frmTest"));
+    cbOn = new QCheckBox(QStringLiteral("On"), this);
+    cbOn->setObjectName(QStringLiteral("cbOn"));
+    connect(cbOn, &QCheckBox::toggled, this, [this] { ++onHandlerRuns; });
+    neNote = new QLineEdit(this);
+    neNote->setObjectName(QStringLiteral("neNote"));
+    cbPick = new QComboBox(this);
+    cbPick->setObjectName(QStringLiteral("cbPick"));
+    cbPick->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    cbTyped = new QComboBox(this);
+    cbTyped->setObjectName(QStringLiteral("cbTyped"));
+    cbTyped->setEditable(true);
+    cbTyped->addItems({QStringLiteral("1.0"), QStringLiteral("0.5")});
+    mnuMark = new QAction(QStringLiteral("Mark"), this);
+    mnuMark->setObjectName(QStringLiteral("mnuMark"));
+    mnuMark->setCheckable(true);
+    connect(mnuMark, &QAction::triggered, this, [this] { ++markClicks; });
+
+    frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("TTestFrame1"));
+    frame->setProperty(kOwnerProperty, true);
+    rbEPSP = new QRadioButton(QStringLiteral("EPSP"), frame);
+    rbEPSP->setObjectName(QStringLiteral("rbEPSP"));
+    rbEPSP->setChecked(true);
+    rbIPSP = new QRadioButton(QStringLiteral("IPSP"), frame);
+    rbIPSP->setObjectName(QStringLiteral("rbIPSP"));
+    nsLength = new NumSpinWidget(lengthModel, frame);
+    nsLength->setObjectName(QStringLiteral("nsLength"));
+    neCm = new NumEditWidget(cmModel, frame);
+    neCm->setObjectName(QStringLiteral("neCm"));
+  }
+
+  static SaverSpec saverSpec() {
+    SaverSpec s;
+    s.formKey = QStringLiteral("frmTest");
+    s.positionComponents = {QStringLiteral("cbOn"), QStringLiteral("TTestFrame1.nsLength")};
+    // Letter case of the entries differs from the controls on purpose.
+    s.stdComponents = {QStringLiteral("CBON"),    QStringLiteral("neNote"),         QStringLiteral("cbPick"),
+                       QStringLiteral("cbTyped"), QStringLiteral("mnuMark"),        QStringLiteral("ttestframe1.RBEPSP"),
+                       QStringLiteral("TTestFrame1.rbIPSP"), QStringLiteral("TTestFrame1.nsLength"),
+                       QStringLiteral("TTestFrame1.neCm"),   QStringLiteral("nsLength"),
+                       QStringLiteral("missingControl")};
+    return s;
+  }
+};
+
+class RecordingHost : public PartWindowHost {
+public:
+  QStringList colouredIcons;
+  void RemoveEntry(const QString&) override {}
+  void RenumberGrid() override {}
+  void dockIcon(const QString&) override {}
+  void PositionScopeIcon(const QString&) override {}
+  void setIconColours(const QString& name, std::optional<QColor>, std::optional<QColor>, std::optional<QColor>) override {
+    colouredIcons << name;
+  }
+};
+
+struct DesktopOverride {
+  explicit DesktopOverride(QRect r) { TPropSaveMain::setDesktopOverride(r); }
+  ~DesktopOverride() { TPropSaveMain::setDesktopOverride(std::nullopt); }
+};
+
+}  // namespace
+
+class TestPropSavers : public QObject {
+  Q_OBJECT
+private slots:
+  void standardControlsRoundTrip();
+  void windowBoundsStayOnTheDesktop_data();
+  void windowBoundsStayOnTheDesktop();
+  void fixedBorderWindowRestoresOnlyItsPosition();
+  void maximisedWindowMaximisesAtFirstActivation();
+  void disableAllStopsOnlyEventDrivenPasses();
+  void gridSectionsHoldEveryRowAndColumn();
+  void handWrittenPlanRestoresTheConnectionTable();
+  void restoredOnBoxRunsTheStepWindowsHandler();
+  void everyWindowHasItsKeyAndLists();
+};
+
+void TestPropSavers::standardControlsRoundTrip() {
+  TPropSaveFile store;
+  store.SetContentAsString("");
+  {
+    SaverTestWindow w;
+    TPropSaveMain saver(&w, &store, SaverTestWindow::saverSpec());
+    w.cbOn->setCheckState(Qt::PartiallyChecked);
+    w.neNote->setText(QStringLiteral("a\tb"));
+    w.cbPick->setCurrentIndex(2);
+    w.cbTyped->setCurrentText(QStringLiteral("0.25"));
+    w.mnuMark->setChecked(true);
+    w.rbIPSP->setChecked(true);
+    w.nsLength->restoreText(QStringLiteral("75.5"));
+    w.neCm->restoreText(QStringLiteral("2.50"));
+    saver.save();
+  }
+
+  // What the file holds: sections named after the controls themselves (not
+  // the letter case of the entries), frame controls under the frame's name.
+  QCOMPARE(store.ReadString("frmTest.cbOn", "State", ""), std::string("2"));
+  QCOMPARE(store.ReadString("frmTest.neNote", "Text", ""), std::string("a\tb"));
+  QCOMPARE(store.IniFile()->ReadString("frmTest.neNote", "Text", ""), std::string("a_#9_b"));
+  QCOMPARE(store.ReadString("frmTest.cbPick", "ItemIndex", ""), std::string("2"));
+  QCOMPARE(store.ReadString("frmTest.cbPick", "ItemsCount", ""), std::string("3"));
+  QCOMPARE(store.ReadString("frmTest.cbTyped", "Text", ""), std::string("0.25"));
+  QVERIFY(!store.ValueExists("frmTest.cbTyped", "ItemIndex"));
+  QCOMPARE(store.ReadString("frmTest.mnuMark", "Checked", ""), std::string("1"));
+  QCOMPARE(store.ReadString("frmTest.TTestFrame1.rbEPSP", "Checked", ""), std::string("0"));
+  QCOMPARE(store.ReadString("frmTest.TTestFrame1.rbIPSP", "Checked", ""), std::string("1"));
+  QCOMPARE(store.ReadString("frmTest.TTestFrame1.nsLength", "Text", ""), std::string("75.5"));
+  QCOMPARE(store.ReadString("frmTest.TTestFrame1.neCm", "Text", ""), std::string("2.50"));
+  QVERIFY(store.SectionExists("frmTest.TTestFrame1.nsLength_XY"));
+  QVERIFY(store.SectionExists("frmTest_XY"));
+  // A frame's controls are not found by a plain entry, and missing names write nothing.
+  QVERIFY(!store.SectionExists("frmTest.nsLength"));
+  QVERIFY(!store.SectionExists("frmTest.missingControl"));
+
+  // Saving twice gives the same document.
+  const std::string once = store.GetContentAsString();
+  {
+    SaverTestWindow w;
+    TPropSaveMain saver(&w, &store, SaverTestWindow::saverSpec());
+    saver.restore();
+    saver.save();
+  }
+  QCOMPARE(store.GetContentAsString(), once);
+
+  SaverTestWindow fresh;
+  TPropSaveMain saver(&fresh, &store, SaverTestWindow::saverSpec());
+  saver.restore();
+  QCOMPARE(fresh.cbOn->checkState(), Qt::PartiallyChecked);
+  QCOMPARE(fresh.onHandlerRuns, 1);
+  QCOMPARE(fresh.neNote->text(), QStringLiteral("a\tb"));
+  QCOMPARE(fresh.cbPick->currentIndex(), 2);
+  QCOMPARE(fresh.cbTyped->currentText(), QStringLiteral("0.25"));
+  QCOMPARE(fresh.cbTyped->count(), 2);
+  QVERIFY(fresh.mnuMark->isChecked());
+  QCOMPARE(fresh.markClicks, 0);  // the mark only, not the item's action
+  QVERIFY(fresh.rbIPSP->isChecked());
+  QVERIFY(!fresh.rbEPSP->isChecked());
+  // Restored texts reach the models, as typed ones would.
+  QCOMPARE(fresh.lengthModel.value(), 75.5);
+  QCOMPARE(QString::fromStdString(fresh.cmModel.text()), QStringLiteral("2.50"));
+
+  // A stored value that does not parse leaves the control as it is.
+  store.WriteString("frmTest.cbPick", "ItemIndex", "junk");
+  saver.ReadProperties();
+  QCOMPARE(fresh.cbPick->currentIndex(), 2);
+}
+
+void TestPropSavers::windowBoundsStayOnTheDesktop_data() {
+  QTest::addColumn<QRect>("saved");  // as Left, Top, Right, Bottom
+  QTest::addColumn<QRect>("restored");
+  QTest::newRow("wider than the desktop") << QRect(QPoint(100, 50), QPoint(2100, 450))
+                                          << QRect(0, 50, 1600, 400);
+  QTest::newRow("sticks out to the right") << QRect(QPoint(1500, 50), QPoint(1900, 450))
+                                           << QRect(1200, 50, 400, 400);
+  QTest::newRow("sticks out at the bottom") << QRect(QPoint(10, 900), QPoint(310, 1100))
+                                            << QRect(10, 800, 300, 200);
+  QTest::newRow("smaller than the minimum") << QRect(QPoint(10, 20), QPoint(40, 50)) << QRect(10, 20, 120, 120);
+  QTest::newRow("inside") << QRect(QPoint(30, 40), QPoint(530, 440)) << QRect(30, 40, 500, 400);
+}
+
+void TestPropSavers::windowBoundsStayOnTheDesktop() {
+  QFETCH(QRect, saved);
+  QFETCH(QRect, restored);
+  DesktopOverride desk(QRect(0, 0, 1600, 1000));
+  TPropSaveFile store;
+  store.SetContentAsString("");
+  store.WriteInteger("frmTest_XY", "WinMinMax", 0);
+  // QRect's right() is one short of Left + Width; the file holds Left + Width.
+  store.WriteInteger("frmTest_XY", "Left", saved.left());
+  store.WriteInteger("frmTest_XY", "Top", saved.top());
+  store.WriteInteger("frmTest_XY", "Right", saved.right());
+  store.WriteInteger("frmTest_XY", "Bottom", saved.bottom());
+  QWidget w;
+  w.setObjectName(QStringLiteral("frmTest"));
+  w.setGeometry(5, 5, 300, 300);
+  TPropSaveMain saver(&w, &store, SaverSpec{QStringLiteral("frmTest"), {}, {}, {}});
+  saver.restore();
+  QCOMPARE(w.geometry(), restored);
+  QVERIFY(saver.WasFormPosSaved());
+
+  // Without a bounds section (first start) the designed bounds stay.
+  TPropSaveFile empty;
+  empty.SetContentAsString("");
+  QWidget fresh;
+  fresh.setObjectName(QStringLiteral("frmTest"));
+  fresh.setGeometry(5, 5, 300, 300);
+  TPropSaveMain freshSaver(&fresh, &empty, SaverSpec{QStringLiteral("frmTest"), {}, {}, {}});
+  freshSaver.restore();
+  QCOMPARE(fresh.geometry(), QRect(5, 5, 300, 300));
+}
+
+void TestPropSavers::fixedBorderWindowRestoresOnlyItsPosition() {
+  DesktopOverride desk(QRect(0, 0, 1600, 1000));
+  TPropSaveFile store;
+  store.SetContentAsString("[frmFixed_XY]\nWinMinMax=0\nLeft=40\nRight=940\nTop=60\nBottom=660\n");
+  QWidget w;
+  w.setObjectName(QStringLiteral("frmFixed"));
+  w.setFixedSize(231, 375);
+  TPropSaveMain saver(&w, &store, SaverSpec{QStringLiteral("frmFixed"), {}, {}, {}});
+  saver.restore();
+  QCOMPARE(w.geometry(), QRect(40, 60, 231, 375));
+}
+
+void TestPropSavers::maximisedWindowMaximisesAtFirstActivation() {
+  DesktopOverride desk(QRect(0, 0, 1600, 1000));
+  TPropSaveFile store;
+  store.SetContentAsString("[frmBig_XY]\nWinMinMax=2\nLeft=100\nRight=700\nTop=50\nBottom=450\n");
+  QWidget w;
+  w.setObjectName(QStringLiteral("frmBig"));
+  TPropSaveMain saver(&w, &store, SaverSpec{QStringLiteral("frmBig"), {}, {}, {}});
+  saver.restore();
+  QVERIFY(saver.IsMaximized());
+  QVERIFY(!(w.windowState() & Qt::WindowMaximized));
+  QCOMPARE(w.geometry(), QRect(100, 50, 600, 400));
+
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(&w, &activate);
+  QVERIFY(w.windowState() & Qt::WindowMaximized);
+  QVERIFY(!saver.IsMaximized());
+
+  // Saved while maximised: the state is written, the earlier normal bounds kept.
+  saver.save();
+  QCOMPARE(store.ReadInteger("frmBig_XY", "WinMinMax", -1), 2);
+  QCOMPARE(store.ReadInteger("frmBig_XY", "Left", -1), 100);
+  QCOMPARE(store.ReadInteger("frmBig_XY", "Right", -1), 700);
+}
+
+void TestPropSavers::disableAllStopsOnlyEventDrivenPasses() {
+  TPropSaveFile store;
+  store.SetContentAsString("");
+  store.SetDisableAll(true);
+  SaverTestWindow w;
+  TPropSaveMain saver(&w, &store, SaverTestWindow::saverSpec());
+  saver.save();
+  QVERIFY(!store.SectionExists("frmTest.cbOn"));
+  saver.SaveProperties();
+  QVERIFY(store.SectionExists("frmTest.cbOn"));
+}
+
+void TestPropSavers::gridSectionsHoldEveryRowAndColumn() {
+  TPropSaveFile store;
+  store.SetContentAsString("");
+  ConnectionTable table;
+  QWidget w;
+  w.setObjectName(QStringLiteral("frmBodyPlan"));
+  auto* grid = new ConnectionGridView(table, &w);
+  table.setCell(ConnectionTable::ColSource, 1, "Step_1");
+  table.setCell(ConnectionTable::ColSink, 1, "Synapse_1");
+  SaverSpec saverSpec{QStringLiteral("frmBodyPlan"), {}, {}, {QStringLiteral("Grid")}};
+  TPropSaveMain saver(&w, &store, saverSpec);
+  saver.save();
+
+  QCOMPARE(store.ReadInteger("frmBodyPlan.Grid", "RowCount", 0), 120);
+  QCOMPARE(store.ReadInteger("frmBodyPlan.Grid", "ColCount", 0), 10);
+  for (int r = 0; r < 120; ++r)
+    QVERIFY2(store.ValueExists("frmBodyPlan.Grid", "RowHeight" + std::to_string(r)), qPrintable(QString::number(r)));
+  QVERIFY(!store.ValueExists("frmBodyPlan.Grid", "RowHeight120"));
+  QCOMPARE(store.ReadInteger("frmBodyPlan.Grid", "RowHeight5", 0), ConnectionGridView::kRowHeight);
+  for (int c = 0; c < 10; ++c) {
+    const std::string col = "frmBodyPlan.Grid.Column" + std::to_string(c);
+    QCOMPARE(store.ReadInteger(col, "Width", 0), grid->columnWidth(c));
+    QCOMPARE(store.ReadInteger(col, "ItemsCount", 0), 120);
+    QVERIFY(store.ValueExists(col, "Item119"));
+    QVERIFY(!store.ValueExists(col, "Item120"));
+  }
+  QCOMPARE(store.ReadString("frmBodyPlan.Grid.Column1", "Item0", ""), std::string("Source"));
+  QCOMPARE(store.ReadString("frmBodyPlan.Grid.Column1", "Item1", ""), std::string("Step_1"));
+  QCOMPARE(store.ReadString("frmBodyPlan.Grid.Column2", "Item1", ""), std::string("Synapse_1"));
+
+  // The same table read into a fresh one.
+  ConnectionTable other;
+  QWidget w2;
+  w2.setObjectName(QStringLiteral("frmBodyPlan"));
+  new ConnectionGridView(other, &w2);
+  TPropSaveMain reader(&w2, &store, saverSpec);
+  reader.restore();
+  QCOMPARE(other.cell(ConnectionTable::ColSource, 1), std::string("Step_1"));
+  QCOMPARE(other.getConnection(1).Sink, std::string("Synapse_1"));
+}
+
+void TestPropSavers::handWrittenPlanRestoresTheConnectionTable() {
+  TPropSaveFile store;
+  store.SetCompressFile(true);
+  QStringList messages;
+  store.OnMessage = [&](const std::string& text) { messages << QString::fromStdString(text); };
+  store.LoadFile(fixturePath("two_cell_plan.pln").toStdString());
+  QVERIFY(messages.isEmpty());
+  QVERIFY(store.SectionExists("frmBodyPlan.Grid.Column9"));
+  QCOMPARE(readSelectedNodeIndexAbs(store), std::optional<int>(3));
+
+  ConnectionTable table;
+  table.setCell(ConnectionTable::ColSourceX, 1, "kept");  // column 5 has no items in the plan
+  QWidget w;
+  w.setObjectName(QStringLiteral("frmBodyPlan"));
+  auto* grid = new ConnectionGridView(table, &w);
+  TPropSaveMain saver(&w, &store, SaverSpec{QStringLiteral("frmBodyPlan"), {}, {}, {QStringLiteral("Grid")}});
+  saver.restore();
+
+  struct Row {
+    const char* source;
+    const char* sink;
+    const char* isps;
+  };
+  const Row expected[] = {{"Step_1", "Synapse_1", ""},
+                          {"Synapse_1", "Dendrite_1", "Yes"},
+                          {"Dendrite_1", "Soma_1", ""},
+                          {"Soma_1", "Scope_Red", ""}};
+  for (int r = 1; r <= 4; ++r) {
+    const Row& e = expected[r - 1];
+    QCOMPARE(table.cell(ConnectionTable::ColNumber, r), std::to_string(r));
+    QCOMPARE(table.cell(ConnectionTable::ColSource, r), std::string(e.source));
+    QCOMPARE(table.cell(ConnectionTable::ColSink, r), std::string(e.sink));
+    QCOMPARE(table.cell(ConnectionTable::ColIsps, r), std::string(e.isps));
+    QCOMPARE(table.cell(ConnectionTable::ColSinkPort, r), std::string("0"));
+  }
+  QCOMPARE(table.getConnection(5).Source, std::string());
+  QCOMPARE(table.cell(ConnectionTable::ColSourceX, 1), std::string("kept"));
+  QCOMPARE(table.cell(ConnectionTable::ColSourceY, 1), std::string("10"));
+  QCOMPARE(table.cell(ConnectionTable::ColSource, 0), std::string("Source"));
+  QCOMPARE(grid->columnWidth(ConnectionTable::ColIsps), 40);
+}
+
+void TestPropSavers::restoredOnBoxRunsTheStepWindowsHandler() {
+  DesktopOverride desk(QRect(0, 0, 1600, 1000));
+  TPropSaveFile store;
+  store.SetCompressFile(true);
+  store.LoadFile(fixturePath("two_cell_plan.pln").toStdString());
+  Circuit circuit;
+  registerPartModels(circuit);
+  RecordingHost host;
+  std::unique_ptr<TPartWindow> window(createPartWindow(QStringLiteral("Step_1"), circuit, host));
+  QVERIFY(window);
+  QVERIFY(window->cbOn()->isChecked());
+  host.colouredIcons.clear();
+  auto saverSpec = saverSpecFor(window->objectName());
+  QVERIFY(saverSpec);
+  auto* saver = new TPropSaveMain(window.get(), &store, *saverSpec);
+  saver->restore();
+
+  // The plan's "On" = 0 went through the box's ordinary setter: the model is
+  // off and the icon was recoloured, as after a click.
+  QVERIFY(!window->cbOn()->isChecked());
+  QVERIFY(!window->frame()->partOn());
+  QCOMPARE(host.colouredIcons, QStringList{QStringLiteral("Step_1")});
+  auto& step = dynamic_cast<StepPart&>(circuit.directory.find("Step_1"));
+  QCOMPARE(step.TStepFrame1.nsCurrent.value(), 25.0);
+  QCOMPARE(step.TStepFrame1.nsWidth.intValue(), 12);
+  QCOMPARE(window->pos(), QPoint(300, 200));
+}
+
+void TestPropSavers::everyWindowHasItsKeyAndLists() {
+  const QStringList keys = windowKeysWithSavers();
+  QCOMPARE(keys.size(), 163);  // main window, oscilloscope, neuron types, 160 part windows
+  QCOMPARE(keys.first(), QStringLiteral("frmBodyPlan"));
+
+  const auto main = saverSpecFor(QStringLiteral("frmBodyPlan"));
+  QVERIFY(main);
+  QCOMPARE(main->positionComponents.size(), 164 + 14);
+  QVERIFY(main->stdComponents.contains(QStringLiteral("mnuGrid")));
+  QCOMPARE(main->gridComponents, QStringList{QStringLiteral("Grid")});
+
+  const auto step = saverSpecFor(QStringLiteral("frmStep_3"));
+  QVERIFY(step);
+  QCOMPARE(step->formKey, QStringLiteral("frmStep_3"));
+  QCOMPARE(step->stdComponents, (QStringList{"cbOn", "TStepFrame1.neVOut", "TStepFrame1.nsCurrent",
+                                             "TStepFrame1.nsStart", "TStepFrame1.nsWidth"}));
+  const auto synapse = saverSpecFor(QStringLiteral("frmSynapse_50"));
+  QVERIFY(synapse && synapse->stdComponents.contains(QStringLiteral("TSynapseFrame1.rbIPSP")));
+  QVERIFY(saverSpecFor(QStringLiteral("frmNeuronSelect"))->savesSelectedNode);
+  QVERIFY(saverSpecFor(QStringLiteral("frmOscilloscope"))->stdComponents.contains(QStringLiteral("cbResolution")));
+
+  for (const char* none : {"frmScope_Red", "frmIPSP", "frmClone", "frmAbout", "frmStep_26", "frmSoma_0"})
+    QVERIFY2(!saverSpecFor(QString::fromLatin1(none)), none);
+}
+
+KINETRA_UI_TEST(TestPropSavers)
+#include "test_prop_savers.moc"

@@ -1,0 +1,591 @@
+// The main window driven as a user drives it: icons dragged from the palette,
+// wires made by presses on the icons' edge strips, the table clicked, parts
+// docked from their windows.
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <memory>
+
+#include "sim/part_directory.h"
+#include "ui/common/dialogs.h"
+#include "ui/plan/grid_view.h"
+#include "ui/plan/main_window.h"
+#include "ui/scope/oscilloscope.h"
+#include "ui/plan/palette.h"
+#include "ui/scope/scope_chart.h"
+#include "ui/plan/startup.h"
+#include "ui_test_registry.h"
+
+using namespace kinetra::ui;
+using kinetra::ConnectionTable;
+
+namespace {
+
+QPoint rightStrip(const QWidget* icon) { return {icon->width() - 5, icon->height() / 2}; }
+QPoint leftStrip(const QWidget* icon) { return {5, icon->height() / 2}; }
+QPoint middle(const QWidget* icon) { return {icon->width() / 2, icon->height() / 2}; }
+
+// What the table holds, row by row: "Source>Sink" for every connection.
+QStringList connections(const ConnectionTable& t) {
+  QStringList rows;
+  for (int r = 1; r < ConnectionTable::kRowCount; ++r) {
+    const auto c = t.getConnection(r);
+    if (c.Source.empty() && c.Sink.empty()) continue;
+    rows << QString::fromStdString(c.Source + ">" + c.Sink);
+  }
+  return rows;
+}
+
+// The icon in front at a group's stacking place: the last icon child.
+QString frontIcon(QWidget* container) {
+  QString front;
+  for (QObject* o : container->children())
+    if (qobject_cast<PartIcon*>(o)) front = o->objectName();
+  return front;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+private slots:
+  void init();
+  void cleanup();
+
+  void startupCreatesEveryWindowOnceInOrder();
+  void firstActivationPutsRestoredIconsOnTheField();
+  void draggingAnIconFromThePaletteToTheField();
+  void dropsKeepIconsInsideTheFieldAndRespectFamilies();
+  void restackingShowsTheLowestNumberAndTheCount();
+  void wiringByTwoStripPressesInEitherOrder();
+  void refusedWiresLeaveTheTableAsItWas();
+  void portOneSpotAndTheScopesSingleInput();
+  void shiftPressDoesNothing();
+  void rightPressOpensTheWindowInsideTheField();
+  void dockReturnsTheIconAndRemovesItsRows();
+  void gridClicksDeleteAndRowDrag();
+  void returnPartsToPaletteAndScopePlaces();
+  void menusAndTheStripCursor();
+  // Not a check: with KINETRA_SCREENSHOT=<file.png> (on a real display) it
+  // wires a small circuit with the mouse and saves a picture of the screen.
+  void screenshotOfASmallCircuit();
+
+private:
+  TfrmBodyPlan& main() { return windows_->mainWindow(); }
+  PartIcon* icon(const char* name) { return main().icon(name); }
+  PlanField* field() { return main().pnlField(); }
+  void showMain();
+  // Presses (and releases) the icon at a point, without moving.
+  void press(PartIcon* icon, QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {});
+  // Drags the icon, grabbed at `grab`, to a point of another widget and lets go.
+  void drag(PartIcon* icon, QWidget* target, QPoint targetPos, QPoint grab = {-1, -1});
+  void toField(const char* name, QPoint at) { drag(icon(name), field(), at); }
+  void wire(const char* source, const char* sink);
+
+  std::unique_ptr<ApplicationWindows> windows_;
+  std::unique_ptr<DialogAnswers> answers_;
+};
+
+void TestMainWindow::init() {
+  answers_ = std::make_unique<DialogAnswers>();
+  windows_ = std::make_unique<ApplicationWindows>(StartupOptions{.show = false, .startClock = false});
+}
+
+void TestMainWindow::cleanup() {
+  windows_.reset();
+  answers_.reset();
+}
+
+void TestMainWindow::showMain() {
+  main().show();
+  main().activateWindow();
+  QVERIFY(QTest::qWaitForWindowExposed(&main()));
+  QTRY_VERIFY(!main().FirstTime());
+}
+
+void TestMainWindow::press(PartIcon* ic, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+  QTest::mousePress(ic, button, mods, at);
+  QTest::mouseRelease(ic, button, mods, at);
+}
+
+void TestMainWindow::drag(PartIcon* ic, QWidget* target, QPoint targetPos, QPoint grab) {
+  if (grab.x() < 0) grab = middle(ic);
+  QTest::mousePress(ic, Qt::LeftButton, {}, grab);
+  QTest::mouseMove(ic, grab + QPoint(12, 12));
+  const QPoint dest = ic->mapFromGlobal(target->mapToGlobal(targetPos));
+  QTest::mouseMove(ic, dest);
+  QTest::mouseRelease(ic, Qt::LeftButton, {}, dest);
+}
+
+void TestMainWindow::wire(const char* source, const char* sink) {
+  press(icon(source), rightStrip(icon(source)));
+  press(icon(sink), leftStrip(icon(sink)));
+}
+
+void TestMainWindow::startupCreatesEveryWindowOnceInOrder() {
+  QStringList expected{"TfrmBodyPlan",    "TfrmOscilloscope", "TfrmIPSP",        "TfrmNeuronSelect",
+                       "TfrmScope_Black", "TfrmScope_Blue",   "TfrmScope_Green", "TfrmScope_Red",
+                       "TfrmDendrite_1",  "TfrmDendrite_2",   "TfrmSoma_1",      "TfrmStep_1",
+                       "TfrmStep_2",      "TfrmSynapse_1",    "TfrmSynapse_2",   "TfrmAxon_1",
+                       "TfrmAxon_2",      "TfrmClone"};
+  auto range = [&](const char* family, int from, int to) {
+    for (int i = from; i <= to; ++i) expected << QStringLiteral("Tfrm%1_%2").arg(family).arg(i);
+  };
+  range("Step", 3, 25);
+  range("Synapse", 3, 50);
+  range("Dendrite", 3, 50);
+  range("Axon", 3, 25);
+  range("Soma", 10, 10);
+  range("Soma", 2, 9);
+  QCOMPARE(windows_->creationOrder(), expected);
+  QCOMPARE(expected.size(), ApplicationWindows::kWindowCount);
+
+  // One window per class, and the lookup returns the one made at start.
+  QSet<QWidget*> distinct;
+  for (const QString& cls : expected) {
+    QWidget* w = windows_->windowOfClass(cls);
+    QVERIFY2(w, qPrintable(cls));
+    distinct.insert(w);
+    if (cls.startsWith("TfrmBodyPlan") || !cls.contains('_')) continue;
+    QCOMPARE(main().partWindow(cls.mid(4)), w);
+    QCOMPARE(w->objectName(), "frm" + cls.mid(4));
+    QVERIFY(!w->isVisible());
+  }
+  QCOMPARE(distinct.size(), ApplicationWindows::kWindowCount);
+  QCOMPARE(main().partWindow("Scope_Red")->windowTitle(), QString("Scope Red"));
+  QVERIFY_THROWS_EXCEPTION(kinetra::ClassNotFound, main().partWindow("Step_26"));
+  QVERIFY_THROWS_EXCEPTION(kinetra::ClassNotFound, main().partWindow("Scope_Yellow"));
+
+  // A destroyed part window is made again by the lookup.
+  delete main().partWindow("Axon_9");
+  QWidget* again = main().partWindow("Axon_9");
+  QVERIFY(again);
+  QCOMPARE(again->objectName(), QString("frmAxon_9"));
+
+  // Creation of the main window: caption, table, palette, status bar, menus.
+  QCOMPARE(main().windowTitle(), QString("H a l v o r n  N e t  Kinetra Simulator  (64 Bit) + EurekaLog "));
+  QCOMPARE(main().circuit().FCap, 100.0f);
+  QCOMPARE(main().statusText(7), QString(" Control HINTS from HELP Menu"));
+  QVERIFY(!main().hintsOn());
+  QCOMPARE(main().Grid()->model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QString("ISPS"));
+  QCOMPARE(main().circuit().Grid.cell(0, 5), std::string("5"));
+  QVERIFY(main().menuItem("mnuGrid")->isChecked());
+  QVERIFY(main().rollBodyParts()->isExpanded());
+  QCOMPARE(main().group(kinetra::PartFamily::Step)->title(), QString("Steps [25]"));
+}
+
+void TestMainWindow::firstActivationPutsRestoredIconsOnTheField() {
+  // As the position saver leaves them: positions restored, parents not.
+  icon("Soma_3")->move(400, 300);
+  icon("Step_5")->move(5, 32);
+  icon("Step_6")->move(10, 10);
+  showMain();
+  QCOMPARE(icon("Soma_3")->parentWidget(), field());
+  QCOMPARE(icon("Soma_3")->pos(), QPoint(400, 300));
+  QCOMPARE(icon("Step_5")->parentWidget(), main().group(kinetra::PartFamily::Step));
+  QCOMPARE(icon("Step_6")->parentWidget(), main().group(kinetra::PartFamily::Step));
+  QCOMPARE(main().group(kinetra::PartFamily::Soma)->title(), QString("Somas [9]"));
+  QCOMPARE(frontIcon(main().group(kinetra::PartFamily::Soma)), QString("Soma_1"));
+  QVERIFY(!main().partWindow("Soma_3")->isVisible());
+}
+
+void TestMainWindow::draggingAnIconFromThePaletteToTheField() {
+  showMain();
+  toField("Synapse_1", {300, 200});
+  QCOMPARE(icon("Synapse_1")->parentWidget(), field());
+  QCOMPARE(icon("Synapse_1")->pos(), QPoint(300, 200));
+  QGroupBox* synapses = main().group(kinetra::PartFamily::Synapse);
+  QCOMPARE(synapses->title(), QString("Synapses [49]"));
+  QCOMPARE(frontIcon(synapses), QString("Synapse_2"));
+  QWidget* window = main().existingPartWindow("Synapse_1");
+  QVERIFY(window);
+  QVERIFY(!window->isVisible());
+
+  // A press in the middle of a field icon and a drag moves it; the wire follows.
+  toField("Step_1", {50, 50});
+  wire("Step_1", "Synapse_1");
+  drag(icon("Synapse_1"), field(), {320, 260});
+  QCOMPARE(icon("Synapse_1")->pos(), QPoint(320, 260));
+  QCOMPARE(connections(main().circuit().Grid), QStringList{"Step_1>Synapse_1"});
+  QTRY_COMPARE(field()->paintedWires().size(), size_t(1));
+  QCOMPARE(field()->paintedWires()[0].line, QLine(116, 60, 320, 272));
+}
+
+void TestMainWindow::dropsKeepIconsInsideTheFieldAndRespectFamilies() {
+  showMain();
+  const int w = field()->width();
+  const int h = field()->height();
+  toField("Step_1", {w - 10, 40});
+  QCOMPARE(icon("Step_1")->pos(), QPoint(w - 66, 40));
+  toField("Step_2", {1, h - 3});
+  QCOMPARE(icon("Step_2")->pos(), QPoint(2, h - 21));
+
+  // A soma is refused by the Steps group and taken by its own.
+  toField("Soma_1", {200, 200});
+  drag(icon("Soma_1"), main().group(kinetra::PartFamily::Step), {50, 50});
+  QCOMPARE(icon("Soma_1")->parentWidget(), field());
+  drag(icon("Soma_1"), main().group(kinetra::PartFamily::Soma), {50, 50});
+  QCOMPARE(icon("Soma_1")->parentWidget(), main().group(kinetra::PartFamily::Soma));
+  QCOMPARE(icon("Soma_1")->pos(), QPoint(15, 40));
+  QCOMPARE(main().group(kinetra::PartFamily::Soma)->title(), QString("Somas [10]"));
+  // Dropping an icon on the table does nothing.
+  drag(icon("Soma_2"), main().Grid(), {60, 60});
+  QCOMPARE(icon("Soma_2")->parentWidget(), main().group(kinetra::PartFamily::Soma));
+
+  // The family test by name: a part's own group, none for anything else.
+  QCOMPARE(main().groupForName("Soma_3"), main().group(kinetra::PartFamily::Soma));
+  QCOMPARE(main().groupForName("Scope_Red"), main().group(kinetra::PartFamily::Scope));
+  QCOMPARE(main().groupForName("pnlField"), static_cast<PaletteGroup*>(nullptr));
+}
+
+void TestMainWindow::restackingShowsTheLowestNumberAndTheCount() {
+  showMain();
+  QGroupBox* steps = main().group(kinetra::PartFamily::Step);
+  QCOMPARE(frontIcon(steps), QString("Step_1"));
+  toField("Step_1", {20, 20});
+  toField("Step_2", {20, 60});
+  toField("Step_3", {20, 100});
+  QCOMPARE(frontIcon(steps), QString("Step_4"));
+  QCOMPARE(steps->title(), QString("Steps [22]"));
+
+  // Moving an icon within the field restacks the field and counts it.
+  drag(icon("Step_2"), field(), {200, 60});
+  QCOMPARE(field()->caption(), QString("Field [3]"));
+  toField("Step_4", {20, 140});
+  QCOMPARE(field()->caption(), QString());
+
+  // The last icon of a group leaves the plain name behind.
+  for (int i = 1; i <= 10; ++i) toField(qPrintable(QStringLiteral("Soma_%1").arg(i)), {300, 20 + 30 * i});
+  QCOMPARE(main().group(kinetra::PartFamily::Soma)->title(), QString("Somas"));
+}
+
+void TestMainWindow::wiringByTwoStripPressesInEitherOrder() {
+  showMain();
+  toField("Step_1", {100, 50});
+  toField("Dendrite_1", {300, 80});
+  QCOMPARE(icon("Step_1")->size(), QSize(66, 21));
+  QCOMPARE(icon("Dendrite_1")->height(), 25);
+  ConnectionTable& t = main().circuit().Grid;
+
+  wire("Step_1", "Dendrite_1");
+  QCOMPARE(connections(t), QStringList{"Step_1>Dendrite_1"});
+  QCOMPARE(t.cell(ConnectionTable::ColSourcePort, 1), std::string("0"));
+  QCOMPARE(t.cell(ConnectionTable::ColSinkPort, 1), std::string("0"));
+  QCOMPARE(t.cell(ConnectionTable::ColSourceX, 1), std::string("61"));
+  QCOMPARE(t.cell(ConnectionTable::ColNumber, 1), std::string("1"));
+  QTRY_COMPARE(field()->paintedWires().size(), size_t(1));
+  QCOMPARE(field()->paintedWires()[0].line, QLine(166, 60, 300, 92));
+  QVERIFY(!field()->paintedWires()[0].inhibitory);
+  // The grid shows what the table holds.
+  QCOMPARE(main().Grid()->model()->index(0, 1).data().toString(), QString("Step_1"));
+  QCOMPARE(main().Grid()->model()->index(0, 2).data().toString(), QString("Dendrite_1"));
+
+  // The other order gives the same row; the same wire twice adds nothing.
+  t.clear();
+  press(icon("Dendrite_1"), leftStrip(icon("Dendrite_1")));
+  press(icon("Step_1"), rightStrip(icon("Step_1")));
+  QCOMPARE(connections(t), QStringList{"Step_1>Dendrite_1"});
+  wire("Step_1", "Dendrite_1");
+  QCOMPARE(connections(t), QStringList{"Step_1>Dendrite_1"});
+  QVERIFY(answers_->messages.isEmpty());
+
+  // A middle press on a palette icon wires too.
+  QTest::mousePress(icon("Step_2"), Qt::MiddleButton, {}, rightStrip(icon("Step_2")));
+  QTest::mouseRelease(icon("Step_2"), Qt::MiddleButton, {}, rightStrip(icon("Step_2")));
+  press(icon("Dendrite_1"), leftStrip(icon("Dendrite_1")));
+  QCOMPARE(connections(t).size(), 2);
+  QVERIFY(connections(t).contains("Step_2>Dendrite_1"));
+}
+
+void TestMainWindow::refusedWiresLeaveTheTableAsItWas() {
+  showMain();
+  toField("Step_1", {40, 40});
+  toField("Synapse_1", {200, 40});
+  toField("Soma_1", {40, 200});
+  toField("Soma_2", {200, 200});
+  toField("Dendrite_1", {400, 200});
+  toField("Scope_Blue", {400, 40});
+  wire("Step_1", "Synapse_1");
+  ConnectionTable& t = main().circuit().Grid;
+  const QStringList before = connections(t);
+
+  struct Case {
+    const char* source;
+    const char* sink;
+    const char* message;
+  } cases[] = {
+      {"Soma_1", "Soma_2", "Somas cannot directly interconnect"},
+      {"Soma_1", "Dendrite_1", "Somas cannot drive Dendrites. Use Axon, Synapse then Dendrite"},
+      {"Dendrite_1", "Synapse_1", "Synapses can only receive input from Axons or Steps"},
+  };
+  for (const Case& c : cases) {
+    answers_->messages.clear();
+    wire(c.source, c.sink);
+    QCOMPARE(answers_->messages, QStringList{c.message});
+    QCOMPARE(connections(t), before);
+  }
+  // The refusal dropped the pending wire: a further sink press finds no source.
+  press(icon("Dendrite_1"), leftStrip(icon("Dendrite_1")));
+  QCOMPARE(connections(t), before);
+
+  // End refusals go to the status bar's message panel.
+  press(icon("Scope_Blue"), rightStrip(icon("Scope_Blue")));
+  QCOMPARE(main().statusText(7), QString(" Scope's cannot source"));
+  press(icon("Step_1"), leftStrip(icon("Step_1")));
+  QCOMPARE(main().statusText(7), QString(" Step's cannot sink"));
+  QCOMPARE(connections(t), before);
+}
+
+void TestMainWindow::portOneSpotAndTheScopesSingleInput() {
+  showMain();
+  toField("Soma_1", {40, 40});
+  toField("Scope_Red", {300, 40});
+  toField("Step_1", {40, 200});
+  toField("Axon_1", {40, 300});
+  toField("Scope_Blue", {300, 250});
+  ConnectionTable& t = main().circuit().Grid;
+
+  PartIcon* soma = icon("Soma_1");
+  press(soma, {soma->width() - 18, soma->height() - 5});
+  press(icon("Scope_Red"), leftStrip(icon("Scope_Red")));
+  QCOMPARE(connections(t), QStringList{"Soma_1>Scope_Red"});
+  QCOMPARE(t.cell(ConnectionTable::ColSourcePort, 1), std::string("1"));
+
+  wire("Step_1", "Scope_Blue");
+  QVERIFY(connections(t).contains("Step_1>Scope_Blue"));
+  // A second input for the scope clears the first and adds nothing ...
+  wire("Axon_1", "Scope_Blue");
+  QCOMPARE(connections(t), QStringList{"Soma_1>Scope_Red"});
+  // ... and the same two presses again make the new wire.
+  wire("Axon_1", "Scope_Blue");
+  QCOMPARE(connections(t).size(), 2);
+  QVERIFY(connections(t).contains("Axon_1>Scope_Blue"));
+}
+
+void TestMainWindow::shiftPressDoesNothing() {
+  showMain();
+  toField("Step_1", {40, 40});
+  toField("Dendrite_1", {240, 40});
+  press(icon("Step_1"), rightStrip(icon("Step_1")), Qt::LeftButton, Qt::ShiftModifier);
+  press(icon("Dendrite_1"), leftStrip(icon("Dendrite_1")), Qt::LeftButton, Qt::ShiftModifier);
+  QVERIFY(connections(main().circuit().Grid).isEmpty());
+  press(icon("Step_2"), middle(icon("Step_2")), Qt::RightButton, Qt::ShiftModifier);
+  QVERIFY(!main().partWindow("Step_2")->isVisible());
+
+  // Shift held through a drag from the palette: the icon stays.
+  PartIcon* soma = icon("Soma_1");
+  QTest::mousePress(soma, Qt::LeftButton, Qt::ShiftModifier, middle(soma));
+  const QPoint dest = soma->mapFromGlobal(field()->mapToGlobal(QPoint(300, 300)));
+  QTest::mouseMove(soma, dest);
+  QTest::mouseRelease(soma, Qt::LeftButton, Qt::ShiftModifier, dest);
+  QCOMPARE(soma->parentWidget(), main().group(kinetra::PartFamily::Soma));
+}
+
+void TestMainWindow::rightPressOpensTheWindowInsideTheField() {
+  showMain();
+  const int h = field()->height();
+  toField("Axon_1", {100, h - 40});
+  PartIcon* axon = icon("Axon_1");
+  press(axon, middle(axon), Qt::RightButton);
+  QWidget* window = main().partWindow("Axon_1");
+  QTRY_VERIFY(window->isVisible());
+  const QRect r(field()->mapFromGlobal(window->frameGeometry().topLeft()), window->frameGeometry().size());
+  QCOMPARE(r.left(), axon->x());
+  // Moved up from 5 px below the icon in whole steps of 35 px until inside.
+  const int firstTop = axon->y() + axon->height() + 5;
+  QVERIFY(r.top() < firstTop);
+  QCOMPARE((firstTop - r.top()) % 35, 0);
+  QVERIFY(r.bottom() + 1 <= h);
+  QVERIFY(r.bottom() + 1 + 35 > h);
+
+  // Near the right edge it moves left in 5 px steps.
+  toField("Step_1", {field()->width() - 70, 20});
+  press(icon("Step_1"), middle(icon("Step_1")), Qt::RightButton);
+  QWidget* stepWindow = main().partWindow("Step_1");
+  QTRY_VERIFY(stepWindow->isVisible());
+  const QRect s(field()->mapFromGlobal(stepWindow->frameGeometry().topLeft()), stepWindow->frameGeometry().size());
+  QVERIFY(s.right() + 1 + 5 <= field()->width());
+  QCOMPARE((icon("Step_1")->x() - s.left()) % 5, 0);
+  QCOMPARE(s.top(), icon("Step_1")->y() + 21 + 5);
+}
+
+void TestMainWindow::dockReturnsTheIconAndRemovesItsRows() {
+  showMain();
+  toField("Step_1", {40, 40});
+  toField("Dendrite_1", {240, 40});
+  toField("Soma_1", {440, 40});
+  wire("Step_1", "Dendrite_1");
+  wire("Dendrite_1", "Soma_1");
+  QCOMPARE(connections(main().circuit().Grid).size(), 2);
+
+  press(icon("Dendrite_1"), middle(icon("Dendrite_1")), Qt::RightButton);
+  QWidget* window = main().partWindow("Dendrite_1");
+  QTRY_VERIFY(window->isVisible());
+  auto* dock = window->findChild<QPushButton*>("btnDock");
+  QVERIFY(dock);
+  QTest::mouseClick(dock, Qt::LeftButton);
+  QVERIFY(!window->isVisible());
+  QVERIFY(connections(main().circuit().Grid).isEmpty());
+  QGroupBox* dendrites = main().group(kinetra::PartFamily::Dendrite);
+  QCOMPARE(icon("Dendrite_1")->parentWidget(), dendrites);
+  QCOMPARE(icon("Dendrite_1")->pos(), QPoint(15, 40));
+  QCOMPARE(frontIcon(dendrites), QString("Dendrite_1"));
+  QCOMPARE(dendrites->title(), QString("Dendrites [50]"));
+  QTRY_VERIFY(field()->paintedWires().empty());
+
+  // A soma docks 10 px higher.
+  main().dockIcon("Soma_1");
+  QCOMPARE(icon("Soma_1")->pos(), QPoint(15, 30));
+}
+
+void TestMainWindow::gridClicksDeleteAndRowDrag() {
+  showMain();
+  toField("Step_1", {40, 40});
+  toField("Step_2", {40, 140});
+  toField("Dendrite_1", {240, 40});
+  toField("Dendrite_2", {240, 140});
+  wire("Step_1", "Dendrite_1");
+  wire("Step_2", "Dendrite_2");
+  ConnectionTable& t = main().circuit().Grid;
+  QCOMPARE(connections(t).size(), 2);
+  const QString first = connections(t)[0];
+  const QString second = connections(t)[1];
+  ConnectionGridView* grid = main().Grid();
+
+  // Clicking the "ISPS" cell turns the row's wire red, again black.
+  const QModelIndex isps = grid->model()->index(0, ConnectionTable::ColIsps);
+  grid->scrollTo(isps);
+  const QPoint cell = grid->visualRect(isps).topLeft() + QPoint(4, 4);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  QCOMPARE(t.cell(ConnectionTable::ColIsps, 1), std::string("Yes"));
+  QTRY_VERIFY(!field()->paintedWires().empty() && field()->paintedWires()[0].inhibitory);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  QCOMPARE(t.cell(ConnectionTable::ColIsps, 1), std::string(""));
+  QTRY_VERIFY(!field()->paintedWires()[0].inhibitory);
+  // Other columns do not toggle.
+  grid->scrollTo(grid->model()->index(0, 1));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(0, 1)).center());
+  QCOMPARE(t.cell(ConnectionTable::ColIsps, 1), std::string(""));
+
+  // Dragging row 2 onto row 1 swaps them.
+  const QPoint row2 = grid->visualRect(grid->model()->index(1, 1)).center();
+  const QPoint row1 = grid->visualRect(grid->model()->index(0, 1)).center();
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, row2);
+  QTest::mouseMove(grid->viewport(), row2 - QPoint(0, 8));
+  QTest::mouseMove(grid->viewport(), row1);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, row1);
+  QCOMPARE(connections(t), (QStringList{second, first}));
+  QCOMPARE(t.cell(ConnectionTable::ColNumber, 2), std::string("2"));
+
+  // Delete removes the current row and the wires follow.
+  grid->setFocus();
+  grid->setCurrentTableRow(1);
+  QTest::keyClick(grid, Qt::Key_Delete);
+  QCOMPARE(connections(t), QStringList{first});
+  QTRY_COMPARE(field()->paintedWires().size(), size_t(1));
+}
+
+void TestMainWindow::returnPartsToPaletteAndScopePlaces() {
+  showMain();
+  // A press on a probe icon in the palette shows that probe's chart scale.
+  auto* osc = qobject_cast<TfrmOscilloscope*>(windows_->oscilloscope());
+  QVERIFY(osc);
+  osc->Scope().SetScaleVisible(3, false);
+  press(icon("Scope_Green"), middle(icon("Scope_Green")));
+  QVERIFY(osc->Scope().scaleY(3)->visible());
+
+  toField("Step_3", {40, 40});
+  toField("Dendrite_4", {240, 40});
+  toField("Scope_Green", {240, 240});
+  wire("Step_3", "Dendrite_4");
+  main().ReturnPartsToPalette();
+  QVERIFY(connections(main().circuit().Grid).isEmpty());
+  QCOMPARE(icon("Step_3")->parentWidget(), main().group(kinetra::PartFamily::Step));
+  QCOMPARE(icon("Step_3")->geometry(), QRect(5, 32, 66, 21));
+  QCOMPARE(icon("Scope_Green")->parentWidget(), main().group(kinetra::PartFamily::Scope));
+  QCOMPARE(icon("Scope_Green")->geometry(), QRect(5, 32, 50, 21));
+
+  main().PositionScopeIcon("Scope_Green");
+  QCOMPARE(icon("Scope_Green")->geometry(), QRect(59, 47, 50, 21));
+  main().PositionScopeIcon("Scope_Blue");
+  QCOMPARE(icon("Scope_Blue")->pos(), QPoint(7, 20));
+
+  // Dragged onto the Scopes group, a probe icon goes to its own place.
+  toField("Scope_Black", {100, 100});
+  drag(icon("Scope_Black"), main().group(kinetra::PartFamily::Scope), {10, 60});
+  QCOMPARE(icon("Scope_Black")->geometry(), QRect(59, 20, 50, 25));
+}
+
+void TestMainWindow::menusAndTheStripCursor() {
+  showMain();
+  main().menuItem("mnuGrid")->trigger();
+  QVERIFY(!main().Grid()->isVisible());
+  main().menuItem("mnuGrid")->trigger();
+  QVERIFY(main().Grid()->isVisible());
+  main().menuItem("STDP")->trigger();
+  QVERIFY(main().circuit().STDP);
+  main().menuItem("mnuSound")->trigger();
+  QCOMPARE(answers_->messages, QStringList{"Sounds are TBD"});
+  main().menuItem("mnuHints")->trigger();
+  QVERIFY(main().hintsOn());
+  main().setStatusText(7, "");
+  main().menuItem("mnuHints")->trigger();
+  QVERIFY(!main().hintsOn());
+  QCOMPARE(main().statusText(7), QString(" Control HINTS from HELP Menu"));
+  // The plan commands can be chosen.
+  for (const char* name : {"mnuLoadPlan", "mnuSavePlanAs", "mnuClearScreen", "DeletePlan"})
+    QVERIFY2(main().menuItem(name)->isEnabled(), name);
+
+  // The up-arrow over the wire strips of a field icon, not in its middle,
+  // and never on the palette.
+  toField("Step_1", {40, 40});
+  PartIcon* step = icon("Step_1");
+  QTest::mouseMove(step, rightStrip(step));
+  QTRY_COMPARE(step->cursor().shape(), Qt::UpArrowCursor);
+  QTest::mouseMove(step, middle(step));
+  QTRY_COMPARE(step->cursor().shape(), Qt::ArrowCursor);
+  QTest::mouseMove(step, leftStrip(step));
+  QTRY_COMPARE(step->cursor().shape(), Qt::UpArrowCursor);
+  QTest::mouseMove(icon("Step_2"), leftStrip(icon("Step_2")));
+  QCoreApplication::processEvents();
+  QCOMPARE(icon("Step_2")->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestMainWindow::screenshotOfASmallCircuit() {
+  const QString path = qEnvironmentVariable("KINETRA_SCREENSHOT");
+  if (path.isEmpty()) QSKIP("set KINETRA_SCREENSHOT to a file name to take the picture");
+  windows_.reset();
+  windows_ = std::make_unique<ApplicationWindows>(StartupOptions{.show = true, .startClock = true});
+  QVERIFY(QTest::qWaitForWindowExposed(&main()));
+  QTRY_VERIFY(!main().FirstTime());
+  windows_->oscilloscope()->move(main().geometry().right() - 420, main().geometry().top() + 60);
+  toField("Step_1", {30, 60});
+  toField("Synapse_1", {150, 110});
+  toField("Dendrite_1", {290, 60});
+  toField("Soma_1", {430, 110});
+  toField("Axon_1", {560, 60});
+  toField("Synapse_2", {150, 230});
+  toField("Scope_Red", {660, 230});
+  toField("Scope_Blue", {290, 300});
+  wire("Step_1", "Synapse_1");
+  wire("Synapse_1", "Dendrite_1");
+  wire("Dendrite_1", "Soma_1");
+  wire("Soma_1", "Axon_1");
+  wire("Axon_1", "Synapse_2");
+  wire("Synapse_2", "Dendrite_1");
+  wire("Soma_1", "Scope_Red");
+  wire("Step_1", "Scope_Blue");
+  const QModelIndex isps = main().Grid()->model()->index(4, ConnectionTable::ColIsps);
+  main().circuit().Grid.toggleIsps(isps.row() + 1);
+  main().DrawWires();
+  press(icon("Soma_1"), middle(icon("Soma_1")), Qt::RightButton);
+  QTest::qWait(1500);
+  QScreen* screen = main().screen();
+  QVERIFY(screen->grabWindow(0).save(path));
+}
+
+KINETRA_UI_TEST(TestMainWindow)
+#include "test_main_window.moc"

@@ -1,0 +1,299 @@
+// Makes the example plans the way a student would: the program's own windows,
+// icons dragged from the palette onto the field, wires made with two presses,
+// part fields typed in, and the plan written by the program at exit. Run it
+// by hand after a change that touches what a plan holds:
+//
+//   build/tools/kinetra-make-examples examples
+//
+// Each plan is written as <folder>/<name>.pln, an existing one replaced, and
+// what it shows on the oscilloscope in its first sweep as <folder>/<name>.png.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "runner.h"
+#include "sim/circuit.h"
+#include "ui/parts/controls_widgets.h"
+#include "ui/common/dialogs.h"
+#include "ui/plan/main_window.h"
+#include "ui/scope/oscilloscope.h"
+#include "ui/plan/startup.h"
+
+using namespace kinetra::ui;
+
+namespace {
+
+[[noreturn]] void fail(const QString& text) {
+  throw std::runtime_error(text.toStdString());
+}
+
+// What the windows would have shown in message boxes; any is a failure.
+QStringList shownMessages;
+void checkNoMessage() {
+  if (!shownMessages.isEmpty()) fail(QStringLiteral("message box: %1").arg(shownMessages.takeFirst()));
+}
+
+// One plan being built on a fresh start of the program.
+class PlanBuilder {
+ public:
+  explicit PlanBuilder(const QString& file)
+      : windows_(StartupOptions{false, false, file, false}), main_(windows_.mainWindow()) {
+    main_.show();
+    main_.activateWindow();
+    if (!QTest::qWaitForWindowExposed(&main_)) fail("the main window did not appear");
+    for (int i = 0; i < 100 && main_.FirstTime(); ++i) QTest::qWait(10);
+    if (main_.FirstTime()) main_.firstActivation();
+  }
+
+  // Drags a part's icon from its palette onto the field at `at`.
+  void place(const char* name, QPoint at) {
+    PartIcon* icon = main_.icon(name);
+    if (!icon) fail(QStringLiteral("no icon %1").arg(name));
+    const QPoint grab(icon->width() / 2, icon->height() / 2);
+    QTest::mousePress(icon, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(icon, grab + QPoint(12, 12));
+    const QPoint dest = icon->mapFromGlobal(main_.pnlField()->mapToGlobal(at));
+    QTest::mouseMove(icon, dest);
+    QTest::mouseRelease(icon, Qt::LeftButton, {}, dest);
+    if (icon->parentWidget() != main_.pnlField())
+      fail(QStringLiteral("%1 did not land on the field (%2 x %3)")
+               .arg(name)
+               .arg(main_.pnlField()->width())
+               .arg(main_.pnlField()->height()));
+  }
+
+  // A press near the source icon's right edge, then one near the sink's left
+  // edge: the connection rules add the row (and sort the table).
+  void wire(const char* source, const char* sink) {
+    PartIcon* from = main_.icon(source);
+    PartIcon* to = main_.icon(sink);
+    press(from, {from->width() - 5, from->height() / 2});
+    press(to, {5, to->height() / 2});
+    checkNoMessage();
+    for (int row = 1; row <= kinetra::ConnectionTable::kMaxConnections; ++row) {
+      const kinetra::TConnect c = main_.circuit().Grid.getConnection(row);
+      if (c.Source == source && c.Sink == sink) return;
+    }
+    fail(QStringLiteral("the wire %1 -> %2 was refused: %3")
+             .arg(source, sink, main_.statusText(TfrmBodyPlan::kMessagePanel)));
+  }
+
+  // Types a number into a spin field of a part's window and confirms it.
+  void type(const char* part, const char* field, const QString& text) {
+    auto* spin = partWindow(part)->findChild<NumSpinWidget*>(field);
+    if (!spin) fail(QStringLiteral("%1 has no field %2").arg(part, field));
+    QLineEdit* edit = spin->findChild<QLineEdit*>();
+    spin->setFocus();
+    if (edit) edit->selectAll();
+    QTest::keyClicks(spin, text);
+    QTest::keyClick(spin, Qt::Key_Return);
+    if (spin->model().value() != text.toDouble())
+      fail(QStringLiteral("%1.%2 shows %3 after typing %4").arg(part, field, spin->valueText(), text));
+  }
+
+  void click(const char* part, const char* button) {
+    auto* b = partWindow(part)->findChild<QAbstractButton*>(button);
+    if (!b) fail(QStringLiteral("%1 has no button %2").arg(part, button));
+    QTest::mouseClick(b, Qt::LeftButton);
+    if (b->isCheckable() && !b->isChecked()) fail(QStringLiteral("%1.%2 did not take the click").arg(part, button));
+  }
+
+  // A mark of the "Setup" menu, switched on.
+  void checkMenu(const char* item) {
+    QAction* a = main_.menuItem(item);
+    if (!a) fail(QStringLiteral("no menu item %1").arg(item));
+    if (!a->isChecked()) a->trigger();
+  }
+
+  TfrmBodyPlan& main() { return main_; }
+
+ private:
+  QWidget* partWindow(const char* part) {
+    PartIcon* icon = main_.icon(part);
+    main_.openPartWindowOnField(*icon);
+    QWidget* w = main_.partWindow(part);
+    w->activateWindow();
+    return w;
+  }
+  static void press(PartIcon* icon, QPoint at) {
+    QTest::mousePress(icon, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(icon, Qt::LeftButton, {}, at);
+  }
+
+  ApplicationWindows windows_;
+  TfrmBodyPlan& main_;
+};
+
+// Icons stand right of x = 120: a restored icon whose rectangle lies inside a
+// palette group's goes back to the palette at start-up, and the offscreen
+// screen keeps the field 460 pixels wide.
+
+// The input stage every soma example shares: a long pulse into one synapse,
+// its dendrite and Soma_1.
+void stimulusToSoma(PlanBuilder& b, const char* current, const char* start, const char* width) {
+  b.place("Step_1", {120, 30});
+  b.place("Synapse_1", {200, 30});
+  b.place("Dendrite_1", {290, 30});
+  b.place("Soma_1", {385, 30});
+  b.wire("Step_1", "Synapse_1");
+  b.wire("Synapse_1", "Dendrite_1");
+  b.wire("Dendrite_1", "Soma_1");
+  b.type("Step_1", "nsCurrent", current);
+  b.type("Step_1", "nsStart", start);
+  b.type("Step_1", "nsWidth", width);
+}
+
+struct Example {
+  const char* name;
+  std::function<void(PlanBuilder&)> build;
+};
+
+const Example kExamples[] = {
+    // A passive compartment charging during a pulse and discharging after it.
+    {"charging_and_decay",
+     [](PlanBuilder& b) {
+       b.place("Step_1", {120, 30});
+       b.place("Synapse_1", {200, 30});
+       b.place("Dendrite_1", {290, 30});
+       b.place("Scope_Blue", {385, 10});
+       b.place("Scope_Red", {385, 90});
+       b.wire("Step_1", "Synapse_1");
+       b.wire("Synapse_1", "Dendrite_1");
+       b.wire("Synapse_1", "Scope_Blue");
+       b.wire("Dendrite_1", "Scope_Red");
+       b.type("Step_1", "nsCurrent", "5");
+       b.type("Step_1", "nsStart", "100");
+       b.type("Step_1", "nsWidth", "300");
+     }},
+    // A regular spiking soma driven through a synapse and a dendrite.
+    {"rs_spike_train",
+     [](PlanBuilder& b) {
+       stimulusToSoma(b, "5", "100", "700");
+       b.place("Scope_Red", {385, 150});
+       b.wire("Soma_1", "Scope_Red");
+       // The dendrite's potential beside the soma's, to see what drives it.
+       b.place("Scope_Blue", {290, 150});
+       b.wire("Dendrite_1", "Scope_Blue");
+     }},
+    // The soma's spikes running down three axon segments.
+    {"axon_chain",
+     [](PlanBuilder& b) {
+       stimulusToSoma(b, "5", "100", "700");
+       b.place("Axon_1", {120, 150});
+       b.place("Axon_2", {200, 150});
+       b.place("Axon_3", {290, 150});
+       b.place("Scope_Black", {385, 150});
+       b.place("Scope_Blue", {120, 270});
+       b.place("Scope_Red", {200, 270});
+       b.place("Scope_Green", {290, 270});
+       b.wire("Soma_1", "Axon_1");
+       b.wire("Axon_1", "Axon_2");
+       b.wire("Axon_2", "Axon_3");
+       b.wire("Soma_1", "Scope_Black");
+       b.wire("Axon_1", "Scope_Blue");
+       b.wire("Axon_2", "Scope_Red");
+       b.wire("Axon_3", "Scope_Green");
+     }},
+    // Two identical neurons on a weak drive that alone makes a soma fire now
+    // and then; the red one has an inhibitory synapse on its dendrite as
+    // well, which holds it below threshold.
+    {"inhibition",
+     [](PlanBuilder& b) {
+       stimulusToSoma(b, "2", "100", "800");
+       b.place("Synapse_2", {200, 110});
+       b.place("Step_2", {120, 190});
+       b.place("Synapse_3", {200, 190});
+       b.place("Dendrite_2", {290, 190});
+       b.place("Soma_2", {385, 190});
+       b.place("Scope_Red", {385, 110});
+       b.place("Scope_Blue", {385, 270});
+       b.wire("Synapse_2", "Dendrite_1");
+       b.click("Synapse_2", "rbIPSP");
+       b.wire("Soma_1", "Scope_Red");
+       b.wire("Step_2", "Synapse_3");
+       b.wire("Synapse_3", "Dendrite_2");
+       b.wire("Dendrite_2", "Soma_2");
+       b.wire("Soma_2", "Scope_Blue");
+       b.type("Step_2", "nsCurrent", "2");
+       b.type("Step_2", "nsStart", "100");
+       b.type("Step_2", "nsWidth", "800");
+     }},
+    // With STDP on, every spike lowers the synapse's weight a little.
+    {"stdp_weight",
+     [](PlanBuilder& b) {
+       stimulusToSoma(b, "5", "1", "998");
+       b.place("Scope_Red", {385, 150});
+       b.wire("Soma_1", "Scope_Red");
+       b.checkMenu("STDP");
+     }},
+};
+
+// What the plan shows on the oscilloscope: one sweep run by the runner (the
+// plan is only read), then the oscilloscope's own export of the chart.
+void drawPicture(const QString& plan, const QString& picture) {
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) fail("no scratch folder");
+  kinetra::runner::Runner runner(plan, {});
+  auto* osc = qobject_cast<TfrmOscilloscope*>(runner.windows().oscilloscope());
+  if (!osc) fail("no oscilloscope");
+  osc->resize(1000, 640);
+  osc->show();
+  if (!QTest::qWaitForWindowExposed(osc)) fail("the oscilloscope did not appear");
+  runner.run(1000, nullptr);
+  QStringList answers{scratch.filePath("sweep.csv"), picture};
+  setFileHook([&answers](const FileRequest&) { return answers.isEmpty() ? QString() : answers.takeFirst(); });
+  const bool done = osc->exportSweep();
+  setFileHook({});
+  if (!done) fail(QStringLiteral("the chart of %1 was not exported").arg(plan));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi);
+  const QStringList args = QApplication::arguments();
+  const QString folder = args.size() > 1 ? args[1] : QStringLiteral("examples");
+  if (!QDir(folder).exists()) {
+    std::fprintf(stderr, "kinetra-make-examples: no folder \"%s\"\n", qPrintable(folder));
+    return 2;
+  }
+  // A refusal that would open a message box ends the generator instead.
+  setMessageHook([](const QString& text) { shownMessages << text; });
+  for (const Example& e : kExamples) {
+    const QString file = QDir(folder).absoluteFilePath(QString::fromLatin1(e.name) + QStringLiteral(".pln"));
+    QFile::remove(file);
+    try {
+      PlanBuilder builder(file);
+      e.build(builder);
+      checkNoMessage();
+      // The program writes the plan when its windows close.
+    } catch (const std::exception& ex) {
+      std::fprintf(stderr, "kinetra-make-examples: %s: %s\n", e.name, ex.what());
+      return 1;
+    }
+    std::printf("%s\n", qPrintable(file));
+  }
+  for (const Example& e : kExamples) {
+    const QString plan = QDir(folder).absoluteFilePath(QString::fromLatin1(e.name) + QStringLiteral(".pln"));
+    const QString picture = QDir(folder).absoluteFilePath(QString::fromLatin1(e.name) + QStringLiteral(".png"));
+    try {
+      drawPicture(plan, picture);
+    } catch (const std::exception& ex) {
+      std::fprintf(stderr, "kinetra-make-examples: %s: %s\n", e.name, ex.what());
+      return 1;
+    }
+    std::printf("%s\n", qPrintable(picture));
+  }
+  return 0;
+}
