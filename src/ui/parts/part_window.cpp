@@ -203,7 +203,7 @@ void PartFrameWidget::stackParts(std::initializer_list<QWidget*> parts) {
 
 // ---------------------------------------------------------------------------
 
-TPartWindow::TPartWindow(const QString& partName, PartFamily family, Part& part, Circuit& circuit,
+PartWindow::PartWindow(const QString& partName, PartFamily family, Part& part, Circuit& circuit,
                          PartWindowHost& host, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -259,19 +259,19 @@ TPartWindow::TPartWindow(const QString& partName, PartFamily family, Part& part,
   connect(btnDock_, &QPushButton::clicked, this, [this] { btnDockClick(); });
 
   displayTimer_.setInterval(kDisplayIntervalMs);
-  connect(&displayTimer_, &QTimer::timeout, this, &TPartWindow::refreshControls);
+  connect(&displayTimer_, &QTimer::timeout, this, &PartWindow::refreshControls);
 }
 
-void TPartWindow::setFrame(PartFrameWidget* frame) {
+void PartWindow::setFrame(PartFrameWidget* frame) {
   frame_ = frame;
   frame_->setParent(this);
   static_cast<QVBoxLayout*>(layout())->addWidget(frame_, 1);
-  connect(frame_, &PartFrameWidget::edited, this, &TPartWindow::refreshControls);
+  connect(frame_, &PartFrameWidget::edited, this, &PartWindow::refreshControls);
   refreshControls();
   applySizeLimits();
 }
 
-void TPartWindow::applySizeLimits() {
+void PartWindow::applySizeLimits() {
   switch (family_) {
     case PartFamily::Step:
       setMinimumSize(226, 270);
@@ -294,11 +294,11 @@ void TPartWindow::applySizeLimits() {
   }
 }
 
-void TPartWindow::refreshControls() {
+void PartWindow::refreshControls() {
   if (frame_) frame_->refreshViews();
 }
 
-void TPartWindow::cbOnClick() {
+void PartWindow::cbOnClick() {
   const bool on = cbOn_->isChecked();
   if (family_ == PartFamily::Soma) {
     // The soma window's own font follows the state; the frame and the strip
@@ -314,32 +314,32 @@ void TPartWindow::cbOnClick() {
   refreshControls();
 }
 
-void TPartWindow::btnDisconnectClick() {
+void PartWindow::btnDisconnectClick() {
   host_.RemoveEntry(partName_);
   hide();
 }
 
-void TPartWindow::btnDockClick() {
+void PartWindow::btnDockClick() {
   host_.RemoveEntry(partName_);
   host_.RenumberGrid();
   host_.dockIcon(partName_);
   hide();
 }
 
-void TPartWindow::showEvent(QShowEvent* event) {
+void PartWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   refreshControls();
   displayTimer_.start();
 }
 
-void TPartWindow::hideEvent(QHideEvent* event) {
+void PartWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   displayTimer_.stop();
 }
 
 // ---------------------------------------------------------------------------
 
-TPartWindow* createPartWindow(const QString& partName, Circuit& circuit, PartWindowHost& host, QWidget* parent) {
+PartWindow* createPartWindow(const QString& partName, Circuit& circuit, PartWindowHost& host, QWidget* parent) {
   const std::string name = partName.toStdString();
   const PartFamily family = familyOf(name);
   if (family == PartFamily::None || family == PartFamily::Scope) return nullptr;
@@ -356,7 +356,7 @@ TPartWindow* createPartWindow(const QString& partName, Circuit& circuit, PartWin
   }
   if (!frame) return nullptr;
 
-  auto* window = new TPartWindow(partName, family, part, circuit, host, parent);
+  auto* window = new PartWindow(partName, family, part, circuit, host, parent);
   window->setFrame(frame);
   {
     // Start from the model's state (a restore may have switched it off)

@@ -32,7 +32,7 @@ class SliderModel;
 namespace kinetra::ui {
 
 class ControlView;
-class TPartWindow;
+class PartWindow;
 class NumSpinWidget;
 class NumEditWidget;
 class NumLabWidget;
@@ -51,7 +51,7 @@ public:
   virtual bool partOn() const = 0;
   // Called once the window holds the frame (the synapse needs the window's
   // On state and its host for the EPSP/IPSP actions).
-  virtual void attachWindow(TPartWindow& window) { (void)window; }
+  virtual void attachWindow(PartWindow& window) { (void)window; }
   void setFrameColour(const QColor& colour);
   QColor frameColour() const;
 
@@ -83,11 +83,11 @@ private:
   std::vector<ControlView*> views_;
 };
 
-class TPartWindow : public QWidget {
+class PartWindow : public QWidget {
   Q_OBJECT
 public:
   // The frame is created by the caller (createPartWindow) for the part's kind.
-  TPartWindow(const QString& partName, kinetra::PartFamily family, kinetra::Part& part, kinetra::Circuit& circuit,
+  PartWindow(const QString& partName, kinetra::PartFamily family, kinetra::Part& part, kinetra::Circuit& circuit,
               PartWindowHost& host, QWidget* parent = nullptr);
 
   const QString& partName() const { return partName_; }
@@ -140,7 +140,7 @@ private:
 // its model taken from (or created in) the circuit's directory. Returns
 // nullptr for a name of another kind (the scope probes have their own window);
 // a name the directory does not know raises kinetra::ClassNotFound.
-TPartWindow* createPartWindow(const QString& partName, kinetra::Circuit& circuit, PartWindowHost& host,
+PartWindow* createPartWindow(const QString& partName, kinetra::Circuit& circuit, PartWindowHost& host,
                               QWidget* parent = nullptr);
 
 }  // namespace kinetra::ui

@@ -70,7 +70,7 @@ SynapseFrameWidget::SynapseFrameWidget(kinetra::SynapsePart& part, QWidget* pare
   stackParts({kind, dims, io, stdp});
 }
 
-void SynapseFrameWidget::attachWindow(TPartWindow& window) { window_ = &window; }
+void SynapseFrameWidget::attachWindow(PartWindow& window) { window_ = &window; }
 
 void SynapseFrameWidget::setPartOn(bool on) { part_.setOn(on); }
 bool SynapseFrameWidget::partOn() const { return part_.cbOn(); }

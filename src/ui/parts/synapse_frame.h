@@ -18,7 +18,7 @@ public:
   explicit SynapseFrameWidget(kinetra::SynapsePart& part, QWidget* parent = nullptr);
   void setPartOn(bool on) override;
   bool partOn() const override;
-  void attachWindow(TPartWindow& window) override;
+  void attachWindow(PartWindow& window) override;
 
   QRadioButton* rbEPSP() const { return rbEPSP_; }
   QRadioButton* rbIPSP() const { return rbIPSP_; }
@@ -33,7 +33,7 @@ protected:
 
 private:
   kinetra::SynapsePart& part_;
-  TPartWindow* window_ = nullptr;
+  PartWindow* window_ = nullptr;
   QRadioButton* rbEPSP_;
   QRadioButton* rbIPSP_;
 };

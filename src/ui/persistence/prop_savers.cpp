@@ -70,12 +70,12 @@ QObject* findComponent(QObject* root, const QString& name) {
   return nullptr;
 }
 
-TRectLTRB boundsOf(const QWidget& w) {
+StoredRect boundsOf(const QWidget& w) {
   const QRect g = w.geometry();
   return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
 }
 
-void setBounds(QWidget& w, const TRectLTRB& r) {
+void setBounds(QWidget& w, const StoredRect& r) {
   w.setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
@@ -266,7 +266,7 @@ constexpr GridLookKey kGridLookKeys[] = {
 
 // ---------------------------------------------------------------------------
 
-TRectLTRB clampToLimit(TRectLTRB r, const TLimitRect& limit) {
+StoredRect clampToLimit(StoredRect r, const TLimitRect& limit) {
   if (r.Right > limit.Right) r.Left -= r.Right - limit.Right;
   if (r.Left < limit.Left) r.Left = limit.Left;
   if (r.Right > limit.Right) r.Right = limit.Right;
@@ -351,7 +351,7 @@ void TPositionPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, 
   const std::string section = key + "_XY";
   switch (action) {
     case TPropSaveAction::psaSave: {
-      const TRectLTRB r = boundsOf(*w);
+      const StoredRect r = boundsOf(*w);
       file.WriteInteger(section, "Left", r.Left);
       file.WriteInteger(section, "Right", r.Right);
       file.WriteInteger(section, "Top", r.Top);
@@ -359,7 +359,7 @@ void TPositionPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, 
       break;
     }
     case TPropSaveAction::psaRead: {
-      TRectLTRB r = boundsOf(*w);
+      StoredRect r = boundsOf(*w);
       r.Left = file.ReadInteger(section, "Left", r.Left);
       r.Right = file.ReadInteger(section, "Right", r.Right);
       r.Top = file.ReadInteger(section, "Top", r.Top);

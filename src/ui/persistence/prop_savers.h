@@ -62,12 +62,12 @@ std::optional<int> readSelectedNodeIndexAbs(kinetra::store::TPropSaveFile& store
 void writeSelectedNodeIndexAbs(kinetra::store::TPropSaveFile& store, int absIndex);
 
 // Bounds as the plan stores them: Right = Left + Width, Bottom = Top + Height.
-struct TRectLTRB {
+struct StoredRect {
   int Left = 0;
   int Top = 0;
   int Right = 0;
   int Bottom = 0;
-  friend bool operator==(const TRectLTRB&, const TRectLTRB&) = default;
+  friend bool operator==(const StoredRect&, const StoredRect&) = default;
 };
 
 struct TLimitRect {
@@ -81,7 +81,7 @@ struct TLimitRect {
 // Shifts a rectangle that sticks out to the right (bottom) back inside with
 // its size kept, cuts it only when it is larger than the limit, and keeps it
 // at least MinWidthHeight wide and high.
-TRectLTRB clampToLimit(TRectLTRB r, const TLimitRect& limit);
+StoredRect clampToLimit(StoredRect r, const TLimitRect& limit);
 
 class TPropSaveMain;
 

@@ -133,7 +133,7 @@ public:
 
   // --- field selection ----------------------------------------------------
   // A rectangle is being drawn with the right button (drag or change mode).
-  bool FCapturing() const { return capturing_; }
+  bool capturing() const { return capturing_; }
   QPoint ptStart() const { return ptStart_; }
   QPoint ptEnd() const { return ptEnd_; }
   // Strictly inside: a control touching the rectangle's edge is outside.

@@ -28,7 +28,7 @@ QColor probeColour(const kinetra::ScopeProbePart& part) {
 
 }  // namespace
 
-TScopeProbeWindow::TScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
+ScopeProbeWindow::ScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
                                      QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -98,16 +98,16 @@ TScopeProbeWindow::TScopeProbeWindow(const QString& name, kinetra::Circuit& circ
 
   // toggled also fires when the saved state restores the box, which runs the
   // On action as a click would.
-  connect(cbOn_, &QCheckBox::toggled, this, &TScopeProbeWindow::cbOnClick);
-  connect(btnDisconnect, &QPushButton::clicked, this, &TScopeProbeWindow::btnDisconnectClick);
-  connect(btnDock, &QPushButton::clicked, this, &TScopeProbeWindow::btnDockClick);
+  connect(cbOn_, &QCheckBox::toggled, this, &ScopeProbeWindow::cbOnClick);
+  connect(btnDisconnect, &QPushButton::clicked, this, &ScopeProbeWindow::btnDisconnectClick);
+  connect(btnDock, &QPushButton::clicked, this, &ScopeProbeWindow::btnDockClick);
   connect(up, &QToolButton::clicked, this, [this] { UpDown1Click(true); });
   connect(down, &QToolButton::clicked, this, [this] { UpDown1Click(false); });
-  connect(btnReset, &QPushButton::clicked, this, &TScopeProbeWindow::btnResetClick);
+  connect(btnReset, &QPushButton::clicked, this, &ScopeProbeWindow::btnResetClick);
   hide();
 }
 
-void TScopeProbeWindow::cbOnClick() {
+void ScopeProbeWindow::cbOnClick() {
   const bool on = cbOn_->isChecked();
   part_.setOn(on);
   const QColor colour = probeColour(part_);
@@ -117,12 +117,12 @@ void TScopeProbeWindow::cbOnClick() {
     host_.setIconColours(name_, QColor(128, 128, 128), QColor(Qt::white), colour);
 }
 
-void TScopeProbeWindow::btnDisconnectClick() {
+void ScopeProbeWindow::btnDisconnectClick() {
   host_.RemoveEntry(name_);
   close();
 }
 
-void TScopeProbeWindow::btnDockClick() {
+void ScopeProbeWindow::btnDockClick() {
   host_.RemoveEntry(name_);
   host_.RenumberGrid();
   host_.PositionScopeIcon(name_);
@@ -130,15 +130,15 @@ void TScopeProbeWindow::btnDockClick() {
   close();
 }
 
-void TScopeProbeWindow::UpDown1Click(bool up) { part_.UpDown1Click(up); }
+void ScopeProbeWindow::UpDown1Click(bool up) { part_.UpDown1Click(up); }
 
-void TScopeProbeWindow::btnResetClick() { part_.btnResetClick(); }
+void ScopeProbeWindow::btnResetClick() { part_.btnResetClick(); }
 
-TScopeProbeWindow* createScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
+ScopeProbeWindow* createScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
                                           TfrmOscilloscope& oscilloscope, QWidget* parent) {
   // The probe model sets up its layer and scale on the chart when it is made.
   if (circuit.chart == nullptr) circuit.chart = &oscilloscope.Scope();
-  return new TScopeProbeWindow(name, circuit, host, parent);
+  return new ScopeProbeWindow(name, circuit, host, parent);
 }
 
 }  // namespace kinetra::ui

@@ -19,10 +19,10 @@ namespace kinetra::ui {
 
 class TfrmOscilloscope;
 
-class TScopeProbeWindow : public QWidget {
+class ScopeProbeWindow : public QWidget {
   Q_OBJECT
 public:
-  TScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host, QWidget* parent = nullptr);
+  ScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host, QWidget* parent = nullptr);
 
   const QString& partName() const { return name_; }
   kinetra::ScopeProbePart& part() const { return part_; }
@@ -44,7 +44,7 @@ private:
 
 // Creates a probe's window (hidden). The oscilloscope window must exist first:
 // the probe sets up its layer and Y scale on its chart while it is created.
-TScopeProbeWindow* createScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
+ScopeProbeWindow* createScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
                                           TfrmOscilloscope& oscilloscope, QWidget* parent = nullptr);
 
 }  // namespace kinetra::ui

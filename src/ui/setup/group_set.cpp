@@ -450,7 +450,7 @@ void TfrmClone::setOne(const Panel& p, const QString& name) {
     showMessage(this, QStringLiteral("frm") + name + QStringLiteral("Not Found."));
     return;
   }
-  auto* partWindow = qobject_cast<TPartWindow*>(window);
+  auto* partWindow = qobject_cast<PartWindow*>(window);
 
   // The check box's own setter: the window's On action runs on a change only.
   if (auto* on = window->findChild<QCheckBox*>(QStringLiteral("cbOn"))) on->setChecked(p.cb->isChecked());

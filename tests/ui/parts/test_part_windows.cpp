@@ -54,7 +54,7 @@ struct Fixture {
   Circuit circuit;
   FakeHost host;
   int wireDraws = 0;
-  std::vector<std::unique_ptr<TPartWindow>> windows;
+  std::vector<std::unique_ptr<PartWindow>> windows;
 
   Fixture() {
     circuit.FVr = -60.0f;
@@ -71,8 +71,8 @@ struct Fixture {
     });
   }
 
-  TPartWindow* open(const QString& name) {
-    TPartWindow* w = createPartWindow(name, circuit, host);
+  PartWindow* open(const QString& name) {
+    PartWindow* w = createPartWindow(name, circuit, host);
     if (!w) return nullptr;
     windows.emplace_back(w);
     w->show();
@@ -148,7 +148,7 @@ private slots:
     QFETCH(QSize, maximum);
     QFETCH(QColor, colour);
     Fixture fx;
-    TPartWindow* w = createPartWindow(part, fx.circuit, fx.host);
+    PartWindow* w = createPartWindow(part, fx.circuit, fx.host);
     QVERIFY(w);
     fx.windows.emplace_back(w);
     QVERIFY(w->isHidden());  // created hidden; the plan field shows it
@@ -170,7 +170,7 @@ private slots:
     // Closing only hides: the window and its model live on.
     w->show();
     QVERIFY(w->displayTimerActive());
-    QPointer<TPartWindow> alive(w);
+    QPointer<PartWindow> alive(w);
     w->close();
     QVERIFY(alive);
     QVERIFY(w->isHidden());
@@ -185,7 +185,7 @@ private slots:
 
   void namedControlsAndHints() {
     Fixture fx;
-    TPartWindow* step = fx.open(QStringLiteral("Step_1"));
+    PartWindow* step = fx.open(QStringLiteral("Step_1"));
     for (const char* n : {"nsCurrent", "neVOut", "btnResetCurrent", "nsStart", "nsWidth", "nlOutput"})
       QVERIFY2(step->findChild<QWidget*>(QString::fromLatin1(n)), n);
     QCOMPARE(child<QWidget>(step, "nsCurrent")->toolTip(), QStringLiteral("Select Current"));
@@ -203,25 +203,25 @@ private slots:
     const std::pair<const char*, const char*> kinds[] = {
         {"Synapse_1", "neCM"}, {"Dendrite_1", "neCm"}, {"Soma_1", "neCM"}, {"Axon_1", "neCM"}};
     for (auto [part, capacitance] : kinds) {
-      TPartWindow* w = fx.open(QString::fromLatin1(part));
+      PartWindow* w = fx.open(QString::fromLatin1(part));
       for (const char* n : compartmentControls)
         QVERIFY2(w->findChild<QWidget*>(QString::fromLatin1(n)), (std::string(part) + "." + n).c_str());
       QVERIFY2(w->findChild<QWidget*>(QString::fromLatin1(capacitance)), part);
       QCOMPARE(child<QWidget>(w, "nsLength")->toolTip(), QStringLiteral("Lengeth"));
       QCOMPARE(child<QWidget>(w, "btnResetDimensions")->statusTip(), QStringLiteral("Restore default demensions"));
     }
-    TPartWindow* synapse = fx.open(QStringLiteral("Synapse_2"));
+    PartWindow* synapse = fx.open(QStringLiteral("Synapse_2"));
     for (const char* n : {"rbEPSP", "rbIPSP", "nlWeight", "slideWeight"}) QVERIFY2(synapse->findChild<QWidget*>(n), n);
     QCOMPARE(child<QWidget>(synapse, "nlMaxInput")->toolTip(), QStringLiteral("MaxInput\r\n"));
     QCOMPARE(child<QWidget>(synapse, "nlInput")->statusTip(), QStringLiteral("Input current [picoA] from source"));
-    TPartWindow* soma = fx.open(QStringLiteral("Soma_2"));
+    PartWindow* soma = fx.open(QStringLiteral("Soma_2"));
     QCOMPARE(child<QWidget>(soma, "nlMaxInput")->statusTip(),
              QStringLiteral("Maximum Input current [picoA] this scan"));
   }
 
   void typingAndSteppingRecomputeTheConstants() {
     Fixture fx;
-    TPartWindow* w = fx.open(QStringLiteral("Synapse_1"));
+    PartWindow* w = fx.open(QStringLiteral("Synapse_1"));
     QCOMPARE(shown(w, "nsLength"), QStringLiteral("100.0"));
     QCOMPARE(shown(w, "nsDiameter"), QStringLiteral("0.5"));
     QCOMPARE(shown(w, "neRm"), QStringLiteral("6,366,198"));
@@ -262,7 +262,7 @@ private slots:
     QVERIFY(child<QWidget>(w, "neRa")->setProperty("valueText", QStringLiteral("1,234")));
     QCOMPARE(shown(w, "neRa"), QStringLiteral("1,234"));
 
-    TPartWindow* soma = fx.open(QStringLiteral("Soma_1"));
+    PartWindow* soma = fx.open(QStringLiteral("Soma_1"));
     QTest::mouseClick(child<QPushButton>(soma, "btnResetDimensions"), Qt::LeftButton);
     QCOMPARE(shown(soma, "nsLength"), QStringLiteral("50.0"));
     QCOMPARE(shown(soma, "nsDiameter"), QStringLiteral("50.0"));
@@ -272,7 +272,7 @@ private slots:
 
   void stepCurrentField() {
     Fixture fx;
-    TPartWindow* w = fx.open(QStringLiteral("Step_2"));
+    PartWindow* w = fx.open(QStringLiteral("Step_2"));
     StepPart& step = fx.part<StepPart>(QStringLiteral("Step_2"));
     QCOMPARE(shown(w, "nsCurrent"), QStringLiteral("10.00"));
     QTest::keyClick(child<NumSpinWidget>(w, "nsCurrent"), Qt::Key_Up);
@@ -296,7 +296,7 @@ private slots:
 
   void readOutsFollowTheModelWhileShown() {
     Fixture fx;
-    TPartWindow* w = fx.open(QStringLiteral("Step_1"));
+    PartWindow* w = fx.open(QStringLiteral("Step_1"));
     StepPart& step = fx.part<StepPart>(QStringLiteral("Step_1"));
     sendTick(step, 1, 6366198.0f);  // 10 pA into 6,366,198 kOhm
     QTRY_COMPARE(shown(w, "nlOutput"), QStringLiteral("63.66"));
@@ -331,7 +331,7 @@ private slots:
     QFETCH(QString, onColours);
     QFETCH(bool, hiddenWhenOff);
     Fixture fx;
-    TPartWindow* w = fx.open(part);
+    PartWindow* w = fx.open(part);
     fx.host.colours.clear();
     auto* on = child<QCheckBox>(w, "cbOn");
     auto last = [&] {
@@ -360,7 +360,7 @@ private slots:
 
   void switchedOffStepPublishesRestAndKeepsLastVoltage() {
     Fixture fx;
-    TPartWindow* w = fx.open(QStringLiteral("Step_5"));
+    PartWindow* w = fx.open(QStringLiteral("Step_5"));
     StepPart& step = fx.part<StepPart>(QStringLiteral("Step_5"));
     sendTick(step, 1, 6366198.0f);
     QTest::mouseClick(child<QCheckBox>(w, "cbOn"), Qt::LeftButton);
@@ -373,13 +373,13 @@ private slots:
 
   void disconnectAndDockAskTheHost() {
     Fixture fx;
-    TPartWindow* dendrite = fx.open(QStringLiteral("Dendrite_7"));
+    PartWindow* dendrite = fx.open(QStringLiteral("Dendrite_7"));
     QTest::mouseClick(child<QPushButton>(dendrite, "btnDisconnect"), Qt::LeftButton);
     QCOMPARE(fx.host.calls, QStringList{QStringLiteral("RemoveEntry Dendrite_7")});
     QVERIFY(dendrite->isHidden());
 
     fx.host.calls.clear();
-    TPartWindow* soma = fx.open(QStringLiteral("Soma_3"));
+    PartWindow* soma = fx.open(QStringLiteral("Soma_3"));
     QTest::mouseClick(child<QPushButton>(soma, "btnDock"), Qt::LeftButton);
     QCOMPARE(fx.host.calls, (QStringList{QStringLiteral("RemoveEntry Soma_3"), QStringLiteral("RenumberGrid"),
                                          QStringLiteral("dockIcon Soma_3")}));
@@ -403,7 +403,7 @@ private slots:
       return cells.join('|');
     };
 
-    TPartWindow* w = fx.open(QStringLiteral("Synapse_1"));
+    PartWindow* w = fx.open(QStringLiteral("Synapse_1"));
     auto* frame = w->frame();
     QCOMPARE(frame->frameColour(), QColor(192, 192, 192));
     QVERIFY(child<QRadioButton>(w, "rbEPSP")->isChecked());
@@ -434,7 +434,7 @@ private slots:
 
   void weightSliderSetsTheWeight() {
     Fixture fx;
-    TPartWindow* w = fx.open(QStringLiteral("Synapse_3"));
+    PartWindow* w = fx.open(QStringLiteral("Synapse_3"));
     SynapsePart& synapse = fx.part<SynapsePart>(QStringLiteral("Synapse_3"));
     auto* slider = child<WeightSliderWidget>(w, "slideWeight");
     QCOMPARE(slider->position(), 1);
@@ -476,7 +476,7 @@ private slots:
                                                          {"Soma_1", "soma"},
                                                          {"Axon_1", "axon"}};
     for (auto [part, kind] : kinds) {
-      TPartWindow* w = fx.open(QString::fromLatin1(part));
+      PartWindow* w = fx.open(QString::fromLatin1(part));
       // Compartments other than the synapse compute nothing until resized.
       if (w->findChild<QPushButton*>(QStringLiteral("btnResetDimensions")) && QString::fromLatin1(kind) != "synapse")
         QTest::mouseClick(child<QPushButton>(w, "btnResetDimensions"), Qt::LeftButton);

@@ -385,7 +385,7 @@ void TestPropSavers::restoredOnBoxRunsTheStepWindowsHandler() {
   Circuit circuit;
   registerPartModels(circuit);
   RecordingHost host;
-  std::unique_ptr<TPartWindow> window(createPartWindow(QStringLiteral("Step_1"), circuit, host));
+  std::unique_ptr<PartWindow> window(createPartWindow(QStringLiteral("Step_1"), circuit, host));
   QVERIFY(window);
   QVERIFY(window->cbOn()->isChecked());
   host.colouredIcons.clear();

@@ -431,7 +431,7 @@ private slots:
     circuit.FVr = -65.0f;
     TfrmOscilloscope osc(circuit);
     FakeHost host;
-    std::unique_ptr<TScopeProbeWindow> w(createScopeProbeWindow("Scope_Red", circuit, host, osc));
+    std::unique_ptr<ScopeProbeWindow> w(createScopeProbeWindow("Scope_Red", circuit, host, osc));
     ScopeChart& chart = osc.Scope();
     QCOMPARE(w->objectName(), QString("frmScope_Red"));
     QCOMPARE(w->windowTitle(), QString("Scope Red"));

@@ -137,7 +137,7 @@ void TestGroupSet::setOnTwoStepsOutOfAMixedSelection() {
     QCOMPARE(f.nsStart.value(), 3.0);
     QCOMPARE(f.nsWidth.value(), 7.0);
     // The part window shows what its model now holds.
-    auto* w = qobject_cast<TPartWindow*>(main().existingPartWindow(name));
+    auto* w = qobject_cast<PartWindow*>(main().existingPartWindow(name));
     QCOMPARE(w->findChild<NumSpinWidget*>("nsCurrent")->valueText(), QStringLiteral("25.00"));
   }
   QCOMPARE(model<kinetra::StepPart>("Step_3").TStepFrame1.nsCurrent.value(), 10.0);
@@ -196,7 +196,7 @@ void TestGroupSet::synapseSetKeepsTheWeightAndOffStaysOff() {
   kinetra::TSynapseFrame& s1 = model<kinetra::SynapsePart>("Synapse_1").TSynapseFrame1;
   s1.slideWeight.setPosition(7);
   model<kinetra::SynapsePart>("Synapse_2").setOn(false);
-  qobject_cast<TPartWindow*>(main().existingPartWindow("Synapse_2"))->cbOn()->setChecked(false);
+  qobject_cast<PartWindow*>(main().existingPartWindow("Synapse_2"))->cbOn()->setChecked(false);
 
   changeMode();
   band({20, 20}, {250, 200});
@@ -308,7 +308,7 @@ void TestGroupSet::rubberBandSelectsOnlyIconsStrictlyInside() {
       const QString what = QString::fromLatin1(c.what) + (reversed ? " (drawn backwards)" : "");
       QVERIFY2(clone().slSomas() == c.somas, qPrintable(what));
       QVERIFY2(clone().slDendrites() == c.dendrites, qPrintable(what));
-      QVERIFY2(!main().FCapturing(), qPrintable(what));
+      QVERIFY2(!main().capturing(), qPrintable(what));
       QVERIFY2(main().ptStart().x() <= main().ptEnd().x() && main().ptStart().y() <= main().ptEnd().y(),
                qPrintable(what));
     }
@@ -321,17 +321,17 @@ void TestGroupSet::bandReleasedLeftOfTheFieldStaysOpen() {
   changeMode();
   QTest::mousePress(field(), Qt::RightButton, {}, {300, 300});
   QTest::mouseMove(field(), {200, 200});
-  QVERIFY(main().FCapturing());
+  QVERIFY(main().capturing());
   QCOMPARE(field()->selectionRect(), std::optional<QRect>(QRect(QPoint(200, 200), QPoint(300, 300))));
   QTest::mouseMove(field(), {-20, 50});
   QTest::mouseRelease(field(), Qt::RightButton, {}, {-20, 50});
-  QVERIFY(main().FCapturing());
+  QVERIFY(main().capturing());
   QVERIFY(field()->selectionRect().has_value());
   QVERIFY(clone().slSomas().isEmpty());
   QVERIFY(!clone().isVisible());
   // The next press ends it.
   QTest::mouseClick(field(), Qt::LeftButton, {}, {400, 400});
-  QVERIFY(!main().FCapturing());
+  QVERIFY(!main().capturing());
   QVERIFY(!field()->selectionRect());
 }
 
@@ -343,7 +343,7 @@ void TestGroupSet::popupItemsSwitchModesAndTheGroupSet() {
   QTest::mousePress(field(), Qt::RightButton, {}, {50, 50});
   QTest::mouseMove(field(), {150, 150});
   QTest::mouseRelease(field(), Qt::RightButton, {}, {150, 150});
-  QVERIFY(!main().FCapturing());
+  QVERIFY(!main().capturing());
   QVERIFY(!field()->selectionRect());
   QTRY_VERIFY(field()->paintCount() > paints);
 
