@@ -30,7 +30,7 @@ run: build
 	$(BUILD)/app/kinetra
 
 format:
-	find src app tools tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 -r clang-format -i
+	@bash scripts/format.sh
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD)

@@ -16,7 +16,7 @@ using kinetra::ConnectionTable;
 
 // Publishes a record and does nearly nothing, as a part that never fires.
 class MinimalPart : public kinetra::Part {
-public:
+ public:
   using Part::Part;
   void ProcessResetFunctionMessage(const kinetra::TResetMessage&) override { setTag(&out_); }
   void ProcessSetFunctionMessage(const kinetra::TSetMessage& msg) override {
@@ -24,7 +24,7 @@ public:
     setTag(&out_);
   }
 
-private:
+ private:
   kinetra::TTagRec out_;
 };
 

@@ -19,7 +19,9 @@
 
 namespace kinetra::bench {
 
-inline std::string partName(const char* family, int i) { return std::string(family) + "_" + std::to_string(i); }
+inline std::string partName(const char* family, int i) {
+  return std::string(family) + "_" + std::to_string(i);
+}
 
 // 119 rows, every part's inputs before its outputs, as the connection rules
 // order them, ending in the four probes.
@@ -86,7 +88,7 @@ inline void runBenchmarks(int& argc, char** argv, benchmark::BenchmarkReporter& 
 // Console output as usual, and keeps the CPU time per iteration of one
 // benchmark — CPU time, so other load on the machine does not count.
 class CpuTimeReporter : public benchmark::ConsoleReporter {
-public:
+ public:
   explicit CpuTimeReporter(std::string function) : function_(std::move(function)) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
@@ -97,7 +99,7 @@ public:
   // In the benchmark's own unit; 0 if it did not run.
   double cpuTime() const { return cpuTime_; }
 
-private:
+ private:
   std::string function_;
   double cpuTime_ = 0.0;
 };

@@ -95,7 +95,8 @@ void loadAndRead(std::string_view bytes, bool compress) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+  const char* base =
+      access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
   scratchFile = std::string(base) + "/kinetra-store-fuzz-" + std::to_string(getpid()) + ".ini";
   std::atexit([] { std::remove(scratchFile.c_str()); });
   return 0;

@@ -22,11 +22,11 @@
 
 #include "runner.h"
 #include "sim/circuit.h"
-#include "ui/parts/controls_widgets.h"
 #include "ui/common/dialogs.h"
+#include "ui/parts/controls_widgets.h"
 #include "ui/plan/main_window.h"
-#include "ui/scope/oscilloscope.h"
 #include "ui/plan/startup.h"
+#include "ui/scope/oscilloscope.h"
 
 using namespace kinetra::ui;
 

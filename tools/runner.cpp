@@ -14,8 +14,8 @@
 #include "store/prop_save_file.h"
 #include "ui/common/dialogs.h"
 #include "ui/plan/main_window.h"
-#include "ui/scope/oscilloscope.h"
 #include "ui/plan/startup.h"
+#include "ui/scope/oscilloscope.h"
 
 namespace kinetra::runner {
 

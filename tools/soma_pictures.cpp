@@ -42,7 +42,6 @@ constexpr float kTau = 0.25f;
 constexpr int kTicks = static_cast<int>(kDurationMs / kTau);
 constexpr int kOnsetTick = static_cast<int>(kOnsetMs / kTau);
 
-
 // Currents [pA] per type, chosen to show the type's range from threshold to
 // strong drive.
 struct TypeCurrents {
@@ -51,9 +50,8 @@ struct TypeCurrents {
 };
 const std::vector<TypeCurrents>& typeCurrents() {
   static const std::vector<TypeCurrents> table{
-      {1, {100, 85, 70, 60}},   {2, {550, 500, 370, 300}}, {3, {600, 400, 300, 200}},
-      {4, {300, 200, 125, 100}}, {5, {400, 200, 100, 75}},  {6, {200, 150, 100, 50}},
-      {7, {150, 120, 90, 60}},
+      {1, {100, 85, 70, 60}},   {2, {550, 500, 370, 300}}, {3, {600, 400, 300, 200}}, {4, {300, 200, 125, 100}},
+      {5, {400, 200, 100, 75}}, {6, {200, 150, 100, 50}},  {7, {150, 120, 90, 60}},
   };
   return table;
 }
@@ -79,7 +77,9 @@ QString typeName(int typeNumber) {
   return QString::fromLatin1(names[typeNumber]);
 }
 
-QString text(double value) { return QString::fromStdString(shortestDecimal(value)); }
+QString text(double value) {
+  return QString::fromStdString(shortestDecimal(value));
+}
 
 struct Trace {
   double pa = 0;
@@ -124,7 +124,8 @@ Trace simulate(Circuit& circuit, double pa) {
     if (frame.bAPMessage.Tick == t) {
       // A spike: drawn up to the cut-off, then down to the reset value.
       ++trace.spikes;
-      trace.points.emplace_back(t * kTau, std::min(static_cast<double>(frame.bAPMessage.mvOut), static_cast<double>(row.vpeak)));
+      trace.points.emplace_back(t * kTau,
+                                std::min(static_cast<double>(frame.bAPMessage.mvOut), static_cast<double>(row.vpeak)));
     }
     trace.points.emplace_back(t * kTau, static_cast<double>(frame.Vout));
   }
@@ -201,8 +202,10 @@ void drawPicture(QImage& image, const Circuit& circuit, const NeuronSelect& sele
     QPainterPath path;
     for (std::size_t k = 0; k < trace.points.size(); ++k) {
       const QPointF px = toPixel(trace.points[k].x(), trace.points[k].y());
-      if (k == 0) path.moveTo(px);
-      else path.lineTo(px);
+      if (k == 0)
+        path.moveTo(px);
+      else
+        path.lineTo(px);
     }
     p.setPen(QPen(QColor(0, 0, 160), 1.4));
     p.setBrush(Qt::NoBrush);

@@ -16,16 +16,22 @@ constexpr CableDimensions kDendrite{100.0, 10.0, 10.0, 0.5, 0.5, 0.5, 0.01f, 1.5
 constexpr CableDimensions kSoma{51.0, 1.0, 1.0, 50.0, 1.0, 1.0, 0.005f, 0.005f};
 constexpr CableDimensions kAxon{20.0, 1.0, 1.0, 20.0, 1.0, 1.0, 0.005f, 0.005f};
 
-float toCm(double micrometres) { return static_cast<float>(micrometres * 1e-4); }
+float toCm(double micrometres) {
+  return static_cast<float>(micrometres * 1e-4);
+}
 
 }  // namespace
 
 const CableDimensions& cableDimensions(CableKind kind) {
   switch (kind) {
-    case CableKind::Synapse: return kSynapse;
-    case CableKind::Dendrite: return kDendrite;
-    case CableKind::Soma: return kSoma;
-    case CableKind::Axon: break;
+    case CableKind::Synapse:
+      return kSynapse;
+    case CableKind::Dendrite:
+      return kDendrite;
+    case CableKind::Soma:
+      return kSoma;
+    case CableKind::Axon:
+      break;
   }
   return kAxon;
 }

@@ -25,13 +25,13 @@ enum class CableKind : std::uint8_t { Synapse, Dendrite, Soma, Axon };
 struct CableDimensions {
   double lengthInitial, lengthMinimum, lengthStep;        // [um]
   double diameterInitial, diameterMinimum, diameterStep;  // [um]
-  float resetLength;    // [cm]
-  float resetDiameter;  // [cm]
+  float resetLength;                                      // [cm]
+  float resetDiameter;                                    // [cm]
 };
 const CableDimensions& cableDimensions(CableKind kind);
 
 class CableCompartment {
-public:
+ public:
   explicit CableCompartment(CableKind kind);
   virtual ~CableCompartment() = default;
   CableCompartment(const CableCompartment&) = delete;
@@ -53,12 +53,12 @@ public:
 
   // "Dimensions" controls. The spin fields report a change only when their
   // shown text changes; each change recomputes the constants.
-  NumSpin nsLength;    // "Length [um]"
-  NumSpin nsDiameter;  // "Diameter [um]"
-  NumEdit neRm{",#0#"};     // [kOhm]
-  NumEdit neCm{",#0.0#"};   // [pF]
-  NumEdit neRa{",#0#"};     // [kOhm]
-  NumEdit neTC;             // [ms]; ",#0#" (dendrite ",#0.0#")
+  NumSpin nsLength;        // "Length [um]"
+  NumSpin nsDiameter;      // "Diameter [um]"
+  NumEdit neRm{",#0#"};    // [kOhm]
+  NumEdit neCm{",#0.0#"};  // [pF]
+  NumEdit neRa{",#0#"};    // [kOhm]
+  NumEdit neTC;            // [ms]; ",#0#" (dendrite ",#0.0#")
   NumEdit neLamda{"#0.0#"};
 
   // L and d in cm. Writes the five constants, the displays and TagRec.Rin.
@@ -84,7 +84,7 @@ public:
   // Input resistance as published after a change of dimensions: Rm + Ra.
   double inputResistance() const { return static_cast<double>(Rm) + static_cast<double>(Ra); }
 
-private:
+ private:
   void resetSynapseOrDendrite();
   void resetSomaOrAxon();
   CableKind kind_;

@@ -15,7 +15,7 @@ struct Rgb {
 enum class PenStyle { Solid, Dot };
 
 class ChartSink {
-public:
+ public:
   virtual ~ChartSink() = default;
 
   // Drawing: layers 1-4 are the probes' traces, 5-8 their marker layers.

@@ -24,7 +24,7 @@ struct CircuitEvents {
 };
 
 class Circuit {
-public:
+ public:
   ConnectionTable Grid;
   PartDirectory directory;
   CircuitEvents events;
@@ -42,9 +42,9 @@ public:
   float FVt = 0.0f;
   float Fd = 0.0f;
   float FVpeak = 0.0f;
-  float FVr = 0.0f;   // resting potential [mV]; every exchanged potential is relative to it
+  float FVr = 0.0f;  // resting potential [mV]; every exchanged potential is relative to it
   float FCap = 0.0f;
-  float Ftau = 1.0f;  // ms of integration per tick (the oscilloscope's resolution)
+  float Ftau = 1.0f;           // ms of integration per tick (the oscilloscope's resolution)
   std::int32_t FSomaType = 1;  // 1 RS, 2 IB, 3 CH, 4 LTS, 5 FS, 6 TC, 7 RTN
 
   bool STDP = false;  // spike-timing-dependent plasticity switched on

@@ -18,11 +18,17 @@ void SimulationClock::Start() {
   controls_.setTimerEnabled(true);
 }
 
-void SimulationClock::close() { controls_.setTimerEnabled(false); }
+void SimulationClock::close() {
+  controls_.setTimerEnabled(false);
+}
 
-int SimulationClock::pauseTick() const { return static_cast<int>(std::trunc(controls_.pauseValue())); }
+int SimulationClock::pauseTick() const {
+  return static_cast<int>(std::trunc(controls_.pauseValue()));
+}
 
-void SimulationClock::btnStepClick() { controls_.setPauseValue(pauseTick() + 1); }
+void SimulationClock::btnStepClick() {
+  controls_.setPauseValue(pauseTick() + 1);
+}
 
 void SimulationClock::tmrCycleTimer() {
   if (FirstTime) {

@@ -14,7 +14,7 @@ namespace kinetra {
 
 // The oscilloscope controls the clock reads and sets.
 class ClockControls {
-public:
+ public:
   virtual ~ClockControls() = default;
   // The range slider: the counter restarts at the left end; the right end is
   // the last tick before a wrap.
@@ -32,7 +32,7 @@ public:
 
 // What the clock asks of the chart.
 class ClockChart {
-public:
+ public:
   virtual ~ClockChart() = default;
   virtual void suppressPainting() = 0;
   virtual void releasePainting() = 0;
@@ -45,7 +45,7 @@ public:
 };
 
 class SimulationClock {
-public:
+ public:
   // Runs one dispatcher call; normally TickDispatcher::Dispatcher.
   using Dispatch = std::function<void(bool ResetX, bool ResetY)>;
 
@@ -71,7 +71,7 @@ public:
   // True until the first step of the run has dispatched its restart.
   bool FirstTime = true;
 
-private:
+ private:
   Circuit& circuit_;
   Dispatch dispatch_;
   ClockControls& controls_;

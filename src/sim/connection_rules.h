@@ -30,7 +30,7 @@ struct SortResult {
 };
 
 class ConnectionRules {
-public:
+ public:
   // Press regions, in pixels from the icon's left and right edges.
   static constexpr int kStripWidth = 20;
 
@@ -72,7 +72,7 @@ public:
 
   ConnectionTable& grid() { return grid_; }
 
-private:
+ private:
   // The text for a refused pair of kinds, or nullptr when the kinds may connect.
   static const char* kindRuleMessage(const std::string& source, const std::string& sink);
   void clearScopeInput(const std::string& pressedIcon);

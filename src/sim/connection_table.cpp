@@ -8,7 +8,9 @@ namespace kinetra {
 namespace {
 const std::string kNoText;
 
-bool isDataRow(int row) { return row >= 1 && row < ConnectionTable::kRowCount; }
+bool isDataRow(int row) {
+  return row >= 1 && row < ConnectionTable::kRowCount;
+}
 }  // namespace
 
 ConnectionTable::ConnectionTable() {
@@ -16,8 +18,8 @@ ConnectionTable::ConnectionTable() {
 }
 
 const std::array<const char*, ConnectionTable::kColCount>& ConnectionTable::headers() {
-  static const std::array<const char*, kColCount> h = {"#",          "Source",   "Sink",     "ISPS",   "SourcePort",
-                                                       "Source X",   "Source Y", "SinkPort", "Sink X", "Sink Y"};
+  static const std::array<const char*, kColCount> h = {"#",        "Source",   "Sink",     "ISPS",   "SourcePort",
+                                                       "Source X", "Source Y", "SinkPort", "Sink X", "Sink Y"};
   return h;
 }
 
@@ -159,7 +161,9 @@ void ConnectionTable::notify() {
     if (fn) fn();
 }
 
-ConnectionTable::Batch::Batch(ConnectionTable& t) : table_(t) { ++table_.batchDepth_; }
+ConnectionTable::Batch::Batch(ConnectionTable& t) : table_(t) {
+  ++table_.batchDepth_;
+}
 
 ConnectionTable::Batch::~Batch() {
   if (--table_.batchDepth_ == 0 && table_.pending_) table_.notify();

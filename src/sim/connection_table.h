@@ -13,17 +13,17 @@
 namespace kinetra {
 
 class ConnectionTable {
-public:
-  static constexpr int kRowCount = 120;    // including the header row
+ public:
+  static constexpr int kRowCount = 120;  // including the header row
   static constexpr int kColCount = 10;
   static constexpr int kMaxConnections = 119;
 
   enum Column {
-    ColNumber = 0,     // "#"
-    ColSource = 1,     // "Source"
-    ColSink = 2,       // "Sink"
-    ColIsps = 3,       // "ISPS": "Yes" marks an inhibitory connection
-    ColSourcePort = 4, // "SourcePort": "1" hands on the source's Uout
+    ColNumber = 0,      // "#"
+    ColSource = 1,      // "Source"
+    ColSink = 2,        // "Sink"
+    ColIsps = 3,        // "ISPS": "Yes" marks an inhibitory connection
+    ColSourcePort = 4,  // "SourcePort": "1" hands on the source's Uout
     ColSourceX = 5,
     ColSourceY = 6,
     ColSinkPort = 7,
@@ -73,17 +73,17 @@ public:
 
   // Batch edits notify once at the end.
   class Batch {
-  public:
+   public:
     explicit Batch(ConnectionTable& t);
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-  private:
+   private:
     ConnectionTable& table_;
   };
 
-private:
+ private:
   void changed();
   void notify();
   std::array<std::array<std::string, kColCount>, kRowCount> rows_;

@@ -84,7 +84,9 @@ bool parseFloat(std::string_view text, double& out) {
   return true;
 }
 
-int roundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int roundHalfEven(double value) {
+  return static_cast<int>(std::nearbyint(value));
+}
 
 NumSpin::NumSpin(double value, double minimum, double step, std::string pattern, bool enforceMinimum)
     : value_(value), minimum_(minimum), step_(step), pattern_(std::move(pattern)), enforceMinimum_(enforceMinimum) {

@@ -23,7 +23,7 @@ int roundHalfEven(double value);
 // A numeric spin field. A change is reported only when the shown text changes,
 // so setting a field to what it already shows does not recompute anything.
 class NumSpin {
-public:
+ public:
   NumSpin(double value, double minimum, double step, std::string pattern, bool enforceMinimum = true);
 
   double value() const { return value_; }
@@ -49,7 +49,7 @@ public:
   // Called after a change of the shown text.
   std::function<void()> onValueChanged;
 
-private:
+ private:
   double clamp(double v) const;
   double value_;
   double minimum_;
@@ -64,7 +64,7 @@ private:
 
 // A numeric display (or edit) field with a format pattern; models write it.
 class NumEdit {
-public:
+ public:
   explicit NumEdit(std::string pattern, double value = 0.0);
   double value() const { return value_; }
   // Formatted on demand: models write displays every tick, views read them at
@@ -74,7 +74,7 @@ public:
   void setValue(double v);
   bool setText(std::string_view text);  // restore from a plan: shown exactly as stored
 
-private:
+ private:
   std::string pattern_;
   double value_;
   mutable std::string text_;
@@ -83,7 +83,7 @@ private:
 
 // A read-out with a fixed number of decimals between a left and a right text.
 class NumLab {
-public:
+ public:
   NumLab(std::string leftText, std::string rightText, int decimals);
   double value() const { return value_; }
   void setValue(double v) { value_ = v; }
@@ -92,7 +92,7 @@ public:
   const std::string& rightText() const { return rightText_; }
   int decimals() const { return decimals_; }
 
-private:
+ private:
   std::string leftText_;
   std::string rightText_;
   int decimals_;
@@ -101,7 +101,7 @@ private:
 
 // An integer slider; a change of position is reported.
 class SliderModel {
-public:
+ public:
   SliderModel(int minimum, int maximum, int position);
   int position() const { return position_; }
   int minimum() const { return minimum_; }
@@ -109,7 +109,7 @@ public:
   void setPosition(int p);  // clamped to the range
   std::function<void()> onChange;
 
-private:
+ private:
   int minimum_;
   int maximum_;
   int position_;

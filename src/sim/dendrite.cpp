@@ -38,7 +38,9 @@ void TDendriteFrame::Init(const TTagRec& windowRecord) {
   arrSource.reserve(kSourceCapacity);
 }
 
-void TDendriteFrame::pointWindowTag() { window_.setTag(&TagRec); }
+void TDendriteFrame::pointWindowTag() {
+  window_.setTag(&TagRec);
+}
 
 void TDendriteFrame::deliveryArrived() {
   const std::string& source = SetMessage.SourceName;
@@ -71,8 +73,7 @@ void TDendriteFrame::ProcesssetAPFunctionMessage(const TbAPMessage& msg) {
 
 // ---------------------------------------------------------------------------
 
-DendritePart::DendritePart(const std::string& name, Circuit& circuit)
-    : Part(name), TDendriteFrame1(circuit, *this) {
+DendritePart::DendritePart(const std::string& name, Circuit& circuit) : Part(name), TDendriteFrame1(circuit, *this) {
   // Creation order: Tag at the window's own record (Part does that), the part
   // name, the On state into the frame, then the frame's set-up.
   TDendriteFrame1.ThisBodyPart = name;

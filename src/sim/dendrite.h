@@ -15,7 +15,7 @@ namespace kinetra {
 class DendritePart;
 
 class TDendriteFrame : public CompartmentFrame {
-public:
+ public:
   TDendriteFrame(Circuit& circuit, DendritePart& window);
 
   // Names of the parts that delivered to this dendrite, in order of first
@@ -36,18 +36,18 @@ public:
   // or two paths to one dendrite) it is dropped there.
   void ProcesssetAPFunctionMessage(const TbAPMessage& msg) override;
 
-protected:
+ protected:
   void pointWindowTag() override;
   void deliveryArrived() override;
   void publishOutput() override;
 
-private:
+ private:
   DendritePart& window_;
   std::uint64_t lastPass_ = 0;  // the propagation this dendrite last forwarded
 };
 
 class DendritePart : public Part {
-public:
+ public:
   DendritePart(const std::string& name, Circuit& circuit);
 
   void ProcessResetFunctionMessage(const TResetMessage& msg) override;
@@ -60,7 +60,7 @@ public:
 
   TDendriteFrame TDendriteFrame1;
 
-private:
+ private:
   friend class TDendriteFrame;
   bool cbOn_ = true;
 };

@@ -13,7 +13,7 @@
 namespace kinetra {
 
 class TickDispatcher {
-public:
+ public:
   explicit TickDispatcher(Circuit& circuit);
   TickDispatcher(const TickDispatcher&) = delete;
   TickDispatcher& operator=(const TickDispatcher&) = delete;
@@ -25,7 +25,7 @@ public:
 
   Circuit& circuit() { return circuit_; }
 
-private:
+ private:
   // A connection row with its parts looked up. The clock calls us every
   // millisecond over up to 119 rows, so the lookups are kept across ticks and
   // made again whenever the table or the set of parts changed.

@@ -11,10 +11,17 @@ void Part::ProcesssetAPFunctionMessage(const TbAPMessage&) {}
 
 void Part::sendMessage(int message, const void* payload) {
   switch (message) {
-    case WM_RESETFUNCTION: ProcessResetFunctionMessage(*static_cast<const TResetMessage*>(payload)); break;
-    case WM_SETFUNCTION: ProcessSetFunctionMessage(*static_cast<const TSetMessage*>(payload)); break;
-    case WM_SETAPFUNCTION: ProcesssetAPFunctionMessage(*static_cast<const TbAPMessage*>(payload)); break;
-    default: break;  // not ours: default processing drops it
+    case WM_RESETFUNCTION:
+      ProcessResetFunctionMessage(*static_cast<const TResetMessage*>(payload));
+      break;
+    case WM_SETFUNCTION:
+      ProcessSetFunctionMessage(*static_cast<const TSetMessage*>(payload));
+      break;
+    case WM_SETAPFUNCTION:
+      ProcesssetAPFunctionMessage(*static_cast<const TbAPMessage*>(payload));
+      break;
+    default:
+      break;  // not ours: default processing drops it
   }
 }
 

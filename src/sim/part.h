@@ -9,7 +9,7 @@
 namespace kinetra {
 
 class Part {
-public:
+ public:
   explicit Part(std::string name);
   virtual ~Part();
   Part(const Part&) = delete;
@@ -32,13 +32,13 @@ public:
   // Delivery by message number, for callers that route raw messages.
   void sendMessage(int message, const void* payload);
 
-protected:
+ protected:
   // Repoints Tag, as a frame does at every message it handles.
   void setTag(const TTagRec* rec) { tag_ = rec; }
 
   TTagRec TagRec;  // the window's own record: all empty until a frame publishes
 
-private:
+ private:
   std::string name_;
   const TTagRec* tag_ = &TagRec;
 };

@@ -20,7 +20,9 @@ void PartDirectory::registerAll(const Factory& factory) {
   for (const auto& name : allPartNames()) registerClass(name, factory);
 }
 
-bool PartDirectory::isRegistered(std::string_view partName) const { return entry(partName) != nullptr; }
+bool PartDirectory::isRegistered(std::string_view partName) const {
+  return entry(partName) != nullptr;
+}
 
 PartDirectory::Entry* PartDirectory::entry(std::string_view partName) {
   auto it = entries_.find(std::string(partName));

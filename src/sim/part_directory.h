@@ -16,16 +16,16 @@
 namespace kinetra {
 
 class ClassNotFound : public std::runtime_error {
-public:
+ public:
   explicit ClassNotFound(const std::string& className);
   const std::string& className() const { return className_; }
 
-private:
+ private:
   std::string className_;
 };
 
 class PartDirectory {
-public:
+ public:
   using Factory = std::function<std::unique_ptr<Part>(const std::string& partName)>;
 
   PartDirectory();
@@ -55,7 +55,7 @@ public:
   // Part pointers (the dispatcher) know when to look again.
   std::uint64_t version() const { return version_; }
 
-private:
+ private:
   struct Entry {
     Factory factory;
     std::unique_ptr<Part> part;

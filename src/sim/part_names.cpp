@@ -33,13 +33,20 @@ PartFamily familyOf(std::string_view name) {
 
 std::string_view familyName(PartFamily family) {
   switch (family) {
-    case PartFamily::Step: return "Step";
-    case PartFamily::Synapse: return "Synapse";
-    case PartFamily::Dendrite: return "Dendrite";
-    case PartFamily::Soma: return "Soma";
-    case PartFamily::Axon: return "Axon";
-    case PartFamily::Scope: return "Scope";
-    case PartFamily::None: break;
+    case PartFamily::Step:
+      return "Step";
+    case PartFamily::Synapse:
+      return "Synapse";
+    case PartFamily::Dendrite:
+      return "Dendrite";
+    case PartFamily::Soma:
+      return "Soma";
+    case PartFamily::Axon:
+      return "Axon";
+    case PartFamily::Scope:
+      return "Scope";
+    case PartFamily::None:
+      break;
   }
   return {};
 }
@@ -92,6 +99,8 @@ std::string partCaption(std::string_view name) {
   return caption;
 }
 
-std::string className(std::string_view name) { return "Tfrm" + std::string(name); }
+std::string className(std::string_view name) {
+  return "Tfrm" + std::string(name);
+}
 
 }  // namespace kinetra

@@ -17,13 +17,13 @@ constexpr int WM_SETAPFUNCTION = 0x8003;
 // the sink (Command false) of every connection on every tick.
 struct TSetMessage {
   bool Command = false;
-  SignalValue mvSourceIn;    // sink call: the source's mV (or Uout for port "1")
-  float kohmSinkRm = 0.0f;   // the sink's Rin as read before the source computed [kOhm]
-  float kohmSinkRa = 0.0f;   // never filled; always 0
+  SignalValue mvSourceIn;   // sink call: the source's mV (or Uout for port "1")
+  float kohmSinkRm = 0.0f;  // the sink's Rin as read before the source computed [kOhm]
+  float kohmSinkRa = 0.0f;  // never filled; always 0
   std::int32_t Tick = 0;
   std::string SourceName;
   std::string SinkName;
-  bool IPSP = false;         // sink call: the row's "ISPS" cell is exactly "Yes"
+  bool IPSP = false;  // sink call: the row's "ISPS" cell is exactly "Yes"
 };
 
 // What a part publishes; readers copy it at the moment they need it.
@@ -44,7 +44,7 @@ struct TbAPMessage {
   float mvOut = 0.0f;         // [mV]
   float SourceLength = 0.0f;  // sender's length x 10000
   std::int32_t Tick = 0;
-  std::string SomaName;       // the part that sent this message (soma or forwarding dendrite)
+  std::string SomaName;  // the part that sent this message (soma or forwarding dendrite)
 };
 
 struct TConnect {
@@ -53,8 +53,8 @@ struct TConnect {
 };
 
 struct TInputRec {
-  float mvIn = 0.0f;   // [mV]
-  float paIn = 0.0f;   // [pA]
+  float mvIn = 0.0f;  // [mV]
+  float paIn = 0.0f;  // [pA]
   std::string SynapseName;
   std::int32_t EventTime = 0;
 };

@@ -6,9 +6,12 @@ namespace kinetra {
 
 std::string SignalValue::toString() const {
   switch (state_) {
-    case State::Empty: return "empty";
-    case State::Null: return "null";
-    case State::Number: break;
+    case State::Empty:
+      return "empty";
+    case State::Null:
+      return "null";
+    case State::Number:
+      break;
   }
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.9g", value_);

@@ -8,7 +8,7 @@
 namespace kinetra {
 
 class SignalValue {
-public:
+ public:
   enum class State : unsigned char { Empty, Null, Number };
 
   constexpr SignalValue() = default;
@@ -41,7 +41,7 @@ public:
   // Printable form for traces and test messages: "empty", "null" or %.9g.
   std::string toString() const;
 
-private:
+ private:
   State state_ = State::Empty;
   double value_ = 0.0;
 };

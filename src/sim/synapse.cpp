@@ -196,7 +196,9 @@ TSynapseFrame::TSynapseFrame(Circuit& circuit, SynapsePart& window)
   slideWeight.onChange = [this] { slideWeightChange(); };
 }
 
-void TSynapseFrame::pointWindowTag() { window_.setTag(&TagRec); }
+void TSynapseFrame::pointWindowTag() {
+  window_.setTag(&TagRec);
+}
 
 void TSynapseFrame::publishOutput() {
   // Applied at every set message handled while on, in either role: in the sink
@@ -213,7 +215,9 @@ void TSynapseFrame::slideWeightChange() {
   nlWeight.setValue(slideWeight.position() / 100.0);
 }
 
-void TSynapseFrame::slideWeightDblClick() { slideWeight.setPosition(0); }
+void TSynapseFrame::slideWeightDblClick() {
+  slideWeight.setPosition(0);
+}
 
 void TSynapseFrame::ProcesssetAPFunctionMessage(const TbAPMessage& msg) {
   if (!circuit_.STDP) return;
@@ -236,7 +240,9 @@ void SynapsePart::ProcessResetFunctionMessage(const TResetMessage& msg) {
   TSynapseFrame1.ProcesssetResetFunctionMessage(msg);
 }
 
-void SynapsePart::ProcessSetFunctionMessage(const TSetMessage& msg) { TSynapseFrame1.ProcessSetFunctionMessage(msg); }
+void SynapsePart::ProcessSetFunctionMessage(const TSetMessage& msg) {
+  TSynapseFrame1.ProcessSetFunctionMessage(msg);
+}
 
 void SynapsePart::ProcesssetAPFunctionMessage(const TbAPMessage& msg) {
   TSynapseFrame1.ProcesssetAPFunctionMessage(msg);
@@ -250,8 +256,7 @@ void SynapsePart::setOn(bool on) {
 void SynapsePart::markOutgoingRows(const std::string& isps) {
   ConnectionTable::Batch batch(circuit_.Grid);
   for (int row = 1; row < ConnectionTable::kRowCount; ++row) {
-    if (circuit_.Grid.getConnection(row).Source == name())
-      circuit_.Grid.setCell(ConnectionTable::ColIsps, row, isps);
+    if (circuit_.Grid.getConnection(row).Source == name()) circuit_.Grid.setCell(ConnectionTable::ColIsps, row, isps);
   }
 }
 

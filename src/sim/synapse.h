@@ -24,7 +24,7 @@
 namespace kinetra {
 
 class CompartmentFrame : public CableCompartment {
-public:
+ public:
   CompartmentFrame(CableKind kind, Circuit& circuit);
 
   // The names the synapse and dendrite models use for the shared fields.
@@ -34,9 +34,9 @@ public:
   float& kohmRa{Ra};
 
   // "In/Out" read-outs.
-  NumLab nlInput{"Input", "pA ", 2};     // input current of the last delivery [pA]
-  NumLab nlMaxInput{"MaxIn", "pA", 2};   // largest nlInput since the last full reset
-  NumLab nlOutput{"Output", "mV", 2};    // published output
+  NumLab nlInput{"Input", "pA ", 2};    // input current of the last delivery [pA]
+  NumLab nlMaxInput{"MaxIn", "pA", 2};  // largest nlInput since the last full reset
+  NumLab nlOutput{"Output", "mV", 2};   // published output
 
   // Model state. Persists across ticks; a reset with ResetX clears the run
   // state, the input stack lives for one tick.
@@ -71,7 +71,7 @@ public:
   // does not).
   virtual void Init(const TTagRec& windowRecord);
 
-protected:
+ protected:
   // Points the window's Tag at this frame's TagRec.
   virtual void pointWindowTag() = 0;
   // A delivery is about to be taken in (switched on, sink role).
@@ -81,7 +81,7 @@ protected:
 
   Circuit& circuit_;
 
-private:
+ private:
   void sinkRole();
   void sourceRole();
   void publish();
@@ -92,7 +92,7 @@ private:
 class SynapsePart;
 
 class TSynapseFrame : public CompartmentFrame {
-public:
+ public:
   static constexpr Rgb kSilver{192, 192, 192};
   static constexpr Rgb kRed{255, 0, 0};
   static constexpr Rgb kGreen{0, 255, 0};
@@ -119,16 +119,16 @@ public:
   // While STDP is on, each spike lowers the slider by one position.
   void ProcesssetAPFunctionMessage(const TbAPMessage& msg) override;
 
-protected:
+ protected:
   void pointWindowTag() override;
   void publishOutput() override;
 
-private:
+ private:
   SynapsePart& window_;
 };
 
 class SynapsePart : public Part {
-public:
+ public:
   SynapsePart(const std::string& name, Circuit& circuit);
 
   void ProcessResetFunctionMessage(const TResetMessage& msg) override;
@@ -147,7 +147,7 @@ public:
 
   TSynapseFrame TSynapseFrame1;
 
-private:
+ private:
   friend class TSynapseFrame;
   void markOutgoingRows(const std::string& isps);
   Circuit& circuit_;

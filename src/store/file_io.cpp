@@ -11,7 +11,9 @@
 namespace kinetra::store {
 namespace {
 
-[[noreturn]] void fail(int error, const std::string& path) { throw FileError(std::strerror(error), path); }
+[[noreturn]] void fail(int error, const std::string& path) {
+  throw FileError(std::strerror(error), path);
+}
 
 // Closes on every path out, including exceptions.
 struct Fd {
@@ -31,14 +33,14 @@ FileError::FileError(std::string systemText, std::string fileName)
       fileName_(std::move(fileName)) {}
 
 bool fileExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
 std::string readWholeFile(const std::string& path, std::size_t limit) {
   Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (f.fd < 0) fail(errno, path);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(f.fd, &st) != 0) fail(errno, path);
   if (S_ISDIR(st.st_mode)) fail(EISDIR, path);
   if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > limit) fail(EFBIG, path);
@@ -63,7 +65,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   if (path.empty()) fail(ENOENT, path);
   // Keep the mode of a file being replaced; a new one gets 0666 less the umask.
   mode_t mode = 0666;
-  struct stat existing{};
+  struct stat existing {};
   const bool replacing = ::stat(path.c_str(), &existing) == 0;
   if (replacing) {
     if (S_ISDIR(existing.st_mode)) fail(EISDIR, path);

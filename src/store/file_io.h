@@ -11,12 +11,12 @@ namespace kinetra::store {
 // text, a line break and the file name in square brackets, the form in which
 // the program reports such failures to the user.
 class FileError : public std::runtime_error {
-public:
+ public:
   FileError(std::string systemText, std::string fileName);
   const std::string& systemText() const { return systemText_; }
   const std::string& fileName() const { return fileName_; }
 
-private:
+ private:
   std::string systemText_;
   std::string fileName_;
 };

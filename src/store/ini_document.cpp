@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool isSpaceOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool isSpaceOrControl(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isSpaceOrControl(s.front())) s.remove_prefix(1);
@@ -22,7 +24,8 @@ std::string_view trim(std::string_view s) {
 // One line of the file: trimmed, and with no line break inside.
 std::string oneLine(std::string_view s) {
   std::string out(trim(s));
-  std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::replace_if(
+      out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return out;
 }
 
@@ -135,9 +138,13 @@ std::string TMemIniFileEx::FileBytes() const {
   return encodeText(text, encoding_);
 }
 
-void TMemIniFileEx::UpdateFile() const { writeFileAtomically(fileName_, FileBytes()); }
+void TMemIniFileEx::UpdateFile() const {
+  writeFileAtomically(fileName_, FileBytes());
+}
 
-bool TMemIniFileEx::SectionExists(std::string_view section) const { return findSection(section) != nullptr; }
+bool TMemIniFileEx::SectionExists(std::string_view section) const {
+  return findSection(section) != nullptr;
+}
 
 bool TMemIniFileEx::ValueExists(std::string_view section, std::string_view ident) const {
   return FindValue(section, ident) != nullptr;

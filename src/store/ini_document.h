@@ -15,7 +15,7 @@
 namespace kinetra::store {
 
 class TMemIniFileEx {
-public:
+ public:
   explicit TMemIniFileEx(std::string fileName = {}, TextEncoding encoding = TextEncoding::Ansi);
   TMemIniFileEx(const TMemIniFileEx&) = delete;
   TMemIniFileEx& operator=(const TMemIniFileEx&) = delete;
@@ -61,7 +61,7 @@ public:
   std::size_t EntryCount(std::string_view section) const;
   void Clear();
 
-private:
+ private:
   struct Entry {
     std::string key;  // the whole line for a bare line
     std::string value;

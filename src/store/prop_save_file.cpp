@@ -12,7 +12,9 @@ namespace {
 
 TPropSaveFile* globalFile = nullptr;
 
-bool hasFolder(const std::string& name) { return name.find('/') != std::string::npos; }
+bool hasFolder(const std::string& name) {
+  return name.find('/') != std::string::npos;
+}
 
 std::string runningExecutable() {
   std::error_code ec;
@@ -20,9 +22,13 @@ std::string runningExecutable() {
   return ec ? std::string() : path.string();
 }
 
-std::string itemKey(std::size_t i) { return "Item" + std::to_string(i); }
+std::string itemKey(std::size_t i) {
+  return "Item" + std::to_string(i);
+}
 
-double sanitizedRatio(double ratio) { return std::isfinite(ratio) && ratio > 0.0 ? ratio : 1.0; }
+double sanitizedRatio(double ratio) {
+  return std::isfinite(ratio) && ratio > 0.0 ? ratio : 1.0;
+}
 
 // Conversions for a value an OnReadValue handler may have changed to another kind.
 std::optional<std::int64_t> asInteger(const Variant& v) {
@@ -60,7 +66,9 @@ std::string asText(const Variant& v) {
 
 }  // namespace
 
-std::string cannotOpenFileMessage(const std::string& fileName) { return "Cannot open file \"" + fileName + "\"."; }
+std::string cannotOpenFileMessage(const std::string& fileName) {
+  return "Cannot open file \"" + fileName + "\".";
+}
 
 TPropSaveFile::TPropSaveFile() : executablePath_(runningExecutable()) {}
 
@@ -88,9 +96,13 @@ void TPropSaveFile::SetUseAsGlobalFile(bool on) {
   }
 }
 
-TPropSaveFile* TPropSaveFile::GlobalFile() { return globalFile; }
+TPropSaveFile* TPropSaveFile::GlobalFile() {
+  return globalFile;
+}
 
-void TPropSaveFile::SetExecutablePath(std::string path) { executablePath_ = std::move(path); }
+void TPropSaveFile::SetExecutablePath(std::string path) {
+  executablePath_ = std::move(path);
+}
 
 std::string TPropSaveFile::ProgramFolder() const {
   const std::size_t slash = executablePath_.rfind('/');
@@ -196,9 +208,13 @@ bool TPropSaveFile::SaveFile(const std::string& fileName) {
   return true;
 }
 
-bool TPropSaveFile::SaveFileSilent(const std::string& fileName) { return SaveFile(fileName); }
+bool TPropSaveFile::SaveFileSilent(const std::string& fileName) {
+  return SaveFile(fileName);
+}
 
-std::string TPropSaveFile::GetFileName() const { return doc_ ? doc_->FileName() : std::string(); }
+std::string TPropSaveFile::GetFileName() const {
+  return doc_ ? doc_->FileName() : std::string();
+}
 
 void TPropSaveFile::Close() {
   if (closed_) return;
@@ -217,13 +233,21 @@ void TPropSaveFile::Close() {
   doc_.reset();
 }
 
-std::string TPropSaveFile::GetContentAsString() const { return doc_ ? doc_->GetContentAsString() : std::string(); }
+std::string TPropSaveFile::GetContentAsString() const {
+  return doc_ ? doc_->GetContentAsString() : std::string();
+}
 
-void TPropSaveFile::SetContentAsString(std::string_view text) { ensureDocument().SetContentAsString(text); }
+void TPropSaveFile::SetContentAsString(std::string_view text) {
+  ensureDocument().SetContentAsString(text);
+}
 
-void TPropSaveFile::UpdateFile() { ensureDocument().UpdateFile(); }
+void TPropSaveFile::UpdateFile() {
+  ensureDocument().UpdateFile();
+}
 
-bool TPropSaveFile::SectionExists(std::string_view section) const { return doc_ && doc_->SectionExists(section); }
+bool TPropSaveFile::SectionExists(std::string_view section) const {
+  return doc_ && doc_->SectionExists(section);
+}
 
 bool TPropSaveFile::ValueExists(std::string_view section, std::string_view ident) const {
   return doc_ && doc_->ValueExists(section, ident);
@@ -340,8 +364,8 @@ void TPropSaveFile::ReadStrings(std::string_view section, std::vector<std::strin
   const std::int32_t stored = ReadInteger(section, "ItemsCount", 0);
   // A count beyond what the section holds can only come from a damaged file;
   // taken literally it would ask for billions of empty items.
-  const std::size_t count = std::min<std::size_t>(stored < 0 ? 0 : static_cast<std::size_t>(stored),
-                                                  doc_ ? doc_->EntryCount(section) : 0);
+  const std::size_t count =
+      std::min<std::size_t>(stored < 0 ? 0 : static_cast<std::size_t>(stored), doc_ ? doc_->EntryCount(section) : 0);
   list.clear();
   list.reserve(count);
   for (std::size_t i = 0; i < count; ++i) list.push_back(ReadString(section, itemKey(i), ""));

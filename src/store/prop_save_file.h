@@ -39,7 +39,7 @@ struct FontData {
 };
 
 class TPropSaveFile {
-public:
+ public:
   using NotifyEvent = std::function<void(TPropSaveFile& sender)>;
   using ValueEvent = std::function<void(const std::string& section, const std::string& ident, Variant& value)>;
   using EncodingEvent = std::function<void(std::optional<TextEncoding>& encoding)>;
@@ -66,10 +66,10 @@ public:
   // The store registered with UseAsGlobalFile, or nullptr.
   static TPropSaveFile* GlobalFile();
 
-  NotifyEvent OnLoadContent;  // replaces the automatic load of LoadAtStart
-  NotifyEvent OnSaveContent;  // replaces the automatic save of Close
-  ValueEvent OnReadValue;     // after every typed read, with the value about to be returned
-  ValueEvent OnWriteValue;    // before every typed write; may turn the value into Null
+  NotifyEvent OnLoadContent;           // replaces the automatic load of LoadAtStart
+  NotifyEvent OnSaveContent;           // replaces the automatic save of Close
+  ValueEvent OnReadValue;              // after every typed read, with the value about to be returned
+  ValueEvent OnWriteValue;             // before every typed write; may turn the value into Null
   EncodingEvent OnGetIniFileEncoding;  // encoding of an uncompressed file
   MessageEvent OnMessage;              // without a handler, messages go to stderr
 
@@ -141,7 +141,7 @@ public:
   void ReadFont(std::string_view section, FontData& font, double scaleRatio = 1.0);
   void DeleteFont(std::string_view section);
 
-private:
+ private:
   std::string chooseFileName(const std::string& argument) const;
   std::string resolveAgainstProgramFolder(const std::string& name) const;
   std::string defaultFileName() const;

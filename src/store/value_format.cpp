@@ -26,7 +26,9 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
   return out;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Reads minCount..maxCount digits at `pos`.
 bool readDigits(std::string_view s, std::size_t& pos, std::size_t minCount, std::size_t maxCount, int& out) {
@@ -77,8 +79,12 @@ unsigned daysInMonth(long long y, unsigned m) {
 
 }  // namespace
 
-std::string escapeTabs(std::string_view text) { return replaceAll(text, kTab, kTabEscape); }
-std::string unescapeTabs(std::string_view text) { return replaceAll(text, kTabEscape, kTab); }
+std::string escapeTabs(std::string_view text) {
+  return replaceAll(text, kTab, kTabEscape);
+}
+std::string unescapeTabs(std::string_view text) {
+  return replaceAll(text, kTabEscape, kTab);
+}
 
 std::optional<std::int32_t> parseInteger(std::string_view text) {
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {

@@ -15,7 +15,9 @@ constexpr int kWindowBits = 15;
 constexpr int kMemLevel = 8;
 
 // zlib counts in uInt; feed big inputs in slices it can take.
-uInt sliceOf(std::size_t remaining) { return static_cast<uInt>(std::min<std::size_t>(remaining, UINT_MAX)); }
+uInt sliceOf(std::size_t remaining) {
+  return static_cast<uInt>(std::min<std::size_t>(remaining, UINT_MAX));
+}
 
 }  // namespace
 

@@ -12,17 +12,17 @@
 #include "sim/circuit.h"
 #include "ui/common/dialogs.h"
 #include "ui/plan/main_window.h"
-#include "ui/scope/oscilloscope.h"
 #include "ui/plan/palette.h"
-#include "ui/scope/scope_chart.h"
 #include "ui/plan/startup.h"
+#include "ui/scope/oscilloscope.h"
+#include "ui/scope/scope_chart.h"
 
 using namespace kinetra::ui;
 
 class TestStepToProbe : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void pulseOnTheBlueTrace() {
     DialogAnswers answers;
     ApplicationWindows windows(StartupOptions{.show = false, .startClock = false});
@@ -86,7 +86,7 @@ private slots:
     QCOMPARE(osc->Scope().itemCount(1), 0);
   }
 
-private:
+ private:
   static void press(PartIcon* icon, QPoint at) {
     QTest::mousePress(icon, Qt::LeftButton, {}, at);
     QTest::mouseRelease(icon, Qt::LeftButton, {}, at);

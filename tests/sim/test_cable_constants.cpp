@@ -7,7 +7,9 @@
 namespace kinetra {
 namespace {
 
-float um(double micrometres) { return static_cast<float>(micrometres * 1e-4); }
+float um(double micrometres) {
+  return static_cast<float>(micrometres * 1e-4);
+}
 
 struct Worked {
   double lengthUm, diameterUm;

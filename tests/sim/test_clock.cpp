@@ -133,7 +133,7 @@ TEST(SimulationClock, PauseHoldsAndStepAdvancesByOne) {
   EXPECT_EQ(f.circuit.FTick, 99);
   EXPECT_EQ(f.calls.back(), (Call{false, true, 99}));
   EXPECT_EQ(f.calls[100], (Call{false, true, 99}));  // the first run of 99 (after the restart call)
-  EXPECT_EQ(f.calls.size(), 151u);  // the dispatcher keeps running while held
+  EXPECT_EQ(f.calls.size(), 151u);                   // the dispatcher keeps running while held
   for (const Call& c : f.calls) EXPECT_LE(c.tick, 99);
 
   f.clock.btnStepClick();

@@ -19,8 +19,12 @@ using Col = ConnectionTable::Column;
 constexpr int W = 80;  // icon size: right strip X > 60, left strip X < 20
 constexpr int H = 30;
 
-ConnectResult pressSource(ConnectionRules& r, const std::string& name) { return r.ConnectByClick(name, W, H, 75, 10); }
-ConnectResult pressSink(ConnectionRules& r, const std::string& name) { return r.ConnectByClick(name, W, H, 5, 10); }
+ConnectResult pressSource(ConnectionRules& r, const std::string& name) {
+  return r.ConnectByClick(name, W, H, 75, 10);
+}
+ConnectResult pressSink(ConnectionRules& r, const std::string& name) {
+  return r.ConnectByClick(name, W, H, 5, 10);
+}
 
 struct Fixture {
   ConnectionTable grid;
@@ -64,12 +68,10 @@ TEST(ConnectionRules, PortOneSpotInTheRightStrip) {
     int x, y;
     const char* port;
   } cases[] = {
-      {W - 18, H - 5, "1"},  // the spot
-      {W - 19, H - 9, "1"},
-      {W - 15, H - 5, "0"},  // its right edge is outside
-      {W - 18, H - 10, "0"},  // its top edge is outside
-      {W - 2, H - 5, "0"},
-      {W - 18, 5, "0"},
+      {W - 18, H - 5, "1"},                         // the spot
+      {W - 19, H - 9, "1"},  {W - 15, H - 5, "0"},  // its right edge is outside
+      {W - 18, H - 10, "0"},                        // its top edge is outside
+      {W - 2, H - 5, "0"},   {W - 18, 5, "0"},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -282,9 +284,8 @@ TEST(ConnectionRules, SortConnectionsPutsFeedersFirst) {
     fill(f.grid, {{"Soma_1", "Scope_Red"}, {"Dendrite_1", "Soma_1"}, {"Synapse_1", "Dendrite_1"}});
     f.rules.OrderConnections();
     const SortResult s = f.rules.SortConnections();
-    EXPECT_EQ(connections(f.grid), (std::vector<Pair>{{"Synapse_1", "Dendrite_1"},
-                                                      {"Dendrite_1", "Soma_1"},
-                                                      {"Soma_1", "Scope_Red"}}));
+    EXPECT_EQ(connections(f.grid),
+              (std::vector<Pair>{{"Synapse_1", "Dendrite_1"}, {"Dendrite_1", "Soma_1"}, {"Soma_1", "Scope_Red"}}));
     EXPECT_EQ(s.passes, 3);
   }
 }

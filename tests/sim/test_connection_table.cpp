@@ -51,7 +51,10 @@ TEST(ConnectionTable, FirstFreeRowIsTheFirstHalfEmptyRow) {
 
 TEST(ConnectionTable, DeleteKeyRemovesOneRowAndRenumbers) {
   ConnectionTable t;
-  fill(t, {{"Step_1", "Synapse_1"}, {"Step_2", "Synapse_2"}, {"Step_3", "Synapse_3"}, {"Step_4", "Synapse_4"},
+  fill(t, {{"Step_1", "Synapse_1"},
+           {"Step_2", "Synapse_2"},
+           {"Step_3", "Synapse_3"},
+           {"Step_4", "Synapse_4"},
            {"Step_5", "Synapse_5"}});
   t.toggleIsps(3);
   t.RenumberGrid();
@@ -60,10 +63,9 @@ TEST(ConnectionTable, DeleteKeyRemovesOneRowAndRenumbers) {
 
   t.deleteConnection(2);
   EXPECT_EQ(notified, 1);
-  EXPECT_EQ(connections(t), (std::vector<Pair>{{"Step_1", "Synapse_1"},
-                                               {"Step_3", "Synapse_3"},
-                                               {"Step_4", "Synapse_4"},
-                                               {"Step_5", "Synapse_5"}}));
+  EXPECT_EQ(connections(t),
+            (std::vector<Pair>{
+                {"Step_1", "Synapse_1"}, {"Step_3", "Synapse_3"}, {"Step_4", "Synapse_4"}, {"Step_5", "Synapse_5"}}));
   // The whole row moves, ISPS with it; the row entering at the bottom is blank.
   EXPECT_EQ(t.cell(ConnectionTable::ColIsps, 2), "Yes");
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(t.cell(ConnectionTable::ColNumber, r), std::to_string(r));
@@ -72,8 +74,8 @@ TEST(ConnectionTable, DeleteKeyRemovesOneRowAndRenumbers) {
 
 TEST(ConnectionTable, MoveRowShiftsTheRowsBetween) {
   ConnectionTable t;
-  const std::vector<Pair> rows = {{"Step_1", "Synapse_1"}, {"Step_2", "Synapse_2"}, {"Step_3", "Synapse_3"},
-                                  {"Step_4", "Synapse_4"}};
+  const std::vector<Pair> rows = {
+      {"Step_1", "Synapse_1"}, {"Step_2", "Synapse_2"}, {"Step_3", "Synapse_3"}, {"Step_4", "Synapse_4"}};
   fill(t, rows);
   t.dropRow(4, 1);  // dragging row 4 onto row 1
   EXPECT_EQ(connections(t), (std::vector<Pair>{rows[3], rows[0], rows[1], rows[2]}));
@@ -155,7 +157,7 @@ TEST(ConnectionTable, NotificationVersionAndBatch) {
       ConnectionTable::Batch inner(t);
       t.toggleIsps(1);
     }
-    EXPECT_EQ(a, 1);  // nothing until the outermost batch ends
+    EXPECT_EQ(a, 1);            // nothing until the outermost batch ends
     EXPECT_GT(t.version(), v);  // but caches see every edit at once
   }
   EXPECT_EQ(a, 2);

@@ -22,7 +22,7 @@ struct SpikeLog {
 };
 
 class RecordingPart : public Part {
-public:
+ public:
   RecordingPart(const std::string& name, SpikeLog& log) : Part(name), log_(log) {}
   void ProcessResetFunctionMessage(const TResetMessage&) override {}
   void ProcessSetFunctionMessage(const TSetMessage&) override {}
@@ -30,7 +30,7 @@ public:
     log_.entries.push_back({name(), msg.SomaName, msg.Source, msg.Tick});
   }
 
-private:
+ private:
   SpikeLog& log_;
 };
 
@@ -45,9 +45,7 @@ struct DendriteRig {
       return std::make_unique<RecordingPart>(name, log);
     });
   }
-  DendritePart& dendrite(const std::string& name) {
-    return static_cast<DendritePart&>(circuit.directory.find(name));
-  }
+  DendritePart& dendrite(const std::string& name) { return static_cast<DendritePart&>(circuit.directory.find(name)); }
   // `source` delivers to `sink` as the dispatcher would on a sink call.
   void deliver(const std::string& source, const std::string& sink, SignalValue v, int tick = 1) {
     TSetMessage m;
@@ -170,13 +168,23 @@ TEST(Dendrite, EachSpikePassesEachDendriteOnceWhateverTheWiring) {
   const Wiring wirings[] = {
       {"feeds itself", {{"Step_1", "Dendrite_1"}, {"Dendrite_1", "Dendrite_1"}}},
       {"two-dendrite cycle",
-       {{"Step_1", "Dendrite_1"}, {"Dendrite_2", "Dendrite_1"}, {"Dendrite_1", "Dendrite_2"}, {"Step_2", "Dendrite_2"}}},
+       {{"Step_1", "Dendrite_1"},
+        {"Dendrite_2", "Dendrite_1"},
+        {"Dendrite_1", "Dendrite_2"},
+        {"Step_2", "Dendrite_2"}}},
       {"three-dendrite cycle",
-       {{"Dendrite_3", "Dendrite_1"}, {"Dendrite_1", "Dendrite_2"}, {"Dendrite_2", "Dendrite_3"},
-        {"Step_1", "Dendrite_2"}, {"Step_2", "Dendrite_3"}}},
+       {{"Dendrite_3", "Dendrite_1"},
+        {"Dendrite_1", "Dendrite_2"},
+        {"Dendrite_2", "Dendrite_3"},
+        {"Step_1", "Dendrite_2"},
+        {"Step_2", "Dendrite_3"}}},
       {"two paths to one dendrite",
-       {{"Dendrite_2", "Dendrite_1"}, {"Dendrite_3", "Dendrite_1"}, {"Dendrite_4", "Dendrite_2"},
-        {"Dendrite_4", "Dendrite_3"}, {"Step_1", "Dendrite_4"}, {"Step_2", "Dendrite_1"}}},
+       {{"Dendrite_2", "Dendrite_1"},
+        {"Dendrite_3", "Dendrite_1"},
+        {"Dendrite_4", "Dendrite_2"},
+        {"Dendrite_4", "Dendrite_3"},
+        {"Step_1", "Dendrite_4"},
+        {"Step_2", "Dendrite_1"}}},
   };
   for (const Wiring& w : wirings) {
     SCOPED_TRACE(w.what);

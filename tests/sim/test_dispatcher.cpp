@@ -25,7 +25,7 @@ struct Event {
 // Records every message; computes (when told how) on its source calls and
 // publishes its own record from its first message on, as a frame does.
 class RecordingPart : public Part {
-public:
+ public:
   RecordingPart(const std::string& name, std::vector<Event>& log) : Part(name), log_(log) {}
   void ProcessResetFunctionMessage(const TResetMessage& m) override {
     log_.push_back({name(), true, m, {}});
@@ -40,7 +40,7 @@ public:
   bool publishes = true;
   std::function<void(TTagRec&)> compute;
 
-private:
+ private:
   std::vector<Event>& log_;
 };
 

@@ -63,7 +63,8 @@ struct SynapseRig {
 
 TEST(Synapse, StepIntoFreshSynapseChargesAndDecaysWithTenMilliseconds) {
   Circuit circuit;
-  circuit.directory.registerClass("Step_1", [&](const std::string& n) { return std::make_unique<StepPart>(n, circuit); });
+  circuit.directory.registerClass("Step_1",
+                                  [&](const std::string& n) { return std::make_unique<StepPart>(n, circuit); });
   circuit.directory.registerClass("Synapse_1",
                                   [&](const std::string& n) { return std::make_unique<SynapsePart>(n, circuit); });
   circuit.directory.registerClass("Dendrite_1", [&](const std::string& n) {
@@ -126,8 +127,8 @@ TEST(Synapse, InputsOfOneTickAddAndInhibitoryRowsPushTheLevel) {
   r.begin(0, true);
   r.compute();
   r.begin(1);
-  r.deliver(999.0, true);            // the signal does not matter
-  r.deliver(SignalValue(), true);    // empty counts as 0 but still pushes the level
+  r.deliver(999.0, true);                // the signal does not matter
+  r.deliver(SignalValue(), true);        // empty counts as 0 but still pushes the level
   r.deliver(SignalValue::null(), true);  // null pushes 0
   EXPECT_EQ(r.f.ppInput.size(), 3u);
   EXPECT_EQ(r.f.ppInput[0], 50.0f);

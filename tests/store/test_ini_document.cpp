@@ -39,8 +39,9 @@ TEST(IniDocument, ReadsLinesAsTheFileFormatDefines) {
   EXPECT_EQ(doc.ReadString("Second", "k", "?"), "v");
   EXPECT_EQ(doc.EntryCount("First"), 4u);
   // The bare line is written back where it was.
-  EXPECT_EQ(doc.GetContentAsString(),
-            "[First]\r\nkey1=value one\r\nexpr=a=b\r\nquoted=\"kept\"\r\njust a bare line\r\n\r\n[Second]\r\nk=v\r\n\r\n");
+  EXPECT_EQ(
+      doc.GetContentAsString(),
+      "[First]\r\nkey1=value one\r\nexpr=a=b\r\nquoted=\"kept\"\r\njust a bare line\r\n\r\n[Second]\r\nk=v\r\n\r\n");
 }
 
 TEST(IniDocument, ARepeatedSectionHeaderIsIgnoredWithItsLines) {

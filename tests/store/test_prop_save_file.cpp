@@ -31,7 +31,7 @@ void spit(const fs::path& p, std::string_view bytes) {
 // A store set up as the program's: "default.ini", compressed, in a program
 // folder of its own; messages are collected instead of shown.
 class StoreFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     char pattern[] = "/tmp/kinetra-store-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -95,7 +95,8 @@ TEST(PropSaveFileValues, WritesAsTheEncodingsDefine) {
   store.WriteDateTime("S", "d", DateTime{45000.0});
   store.WriteString("S", "s", "  v  ");
   store.WriteVariant("S", "big", std::int64_t{0x100000005});  // cut to its low 32 bits
-  EXPECT_EQ(store.GetContentAsString(), "[S]\r\nb=1\r\nf=0\r\ni=-12\r\nw=65535\r\nx=1.5E20\r\nd=2023-03-15\r\ns=v\r\nbig=5\r\n\r\n");
+  EXPECT_EQ(store.GetContentAsString(),
+            "[S]\r\nb=1\r\nf=0\r\ni=-12\r\nw=65535\r\nx=1.5E20\r\nd=2023-03-15\r\ns=v\r\nbig=5\r\n\r\n");
   EXPECT_EQ(store.ReadString("S", "b", ""), "1");
   EXPECT_EQ(store.ReadString("S", "s", ""), "v");
   EXPECT_EQ(store.ReadWord("S", "w", 0), 65535);
@@ -197,7 +198,8 @@ TEST(PropSaveFileValues, FontsScaleAndRoundHalfToEven) {
   const FontData font{0, 0x00FF00, "Tahoma", -11, 5, 1 | 4};
   store.WriteFont("F", font, 2.0);
   EXPECT_EQ(store.GetContentAsString(),
-            "[F]\r\nFontCharset=0\r\nFontColor=65280\r\nFontName=Tahoma\r\nFontHeight=-6\r\nFontSize=2\r\nFontStyle=5\r\n\r\n");
+            "[F]\r\nFontCharset=0\r\nFontColor=65280\r\nFontName=Tahoma\r\nFontHeight=-6\r\nFontSize=2\r\nFontStyle="
+            "5\r\n\r\n");
   FontData read;
   store.ReadFont("F", read, 2.0);
   EXPECT_EQ(read.Name, "Tahoma");
@@ -300,9 +302,7 @@ TEST_F(StoreFiles, DamagedOrHostileFilesGiveAMessageAndDefaults) {
 }
 
 TEST_F(StoreFiles, AFileBeyondTheSizeCapIsNotRead) {
-  {
-    std::ofstream out(working(), std::ios::binary);
-  }
+  { std::ofstream out(working(), std::ios::binary); }
   fs::resize_file(working(), kMaxFileSize + 1);  // sparse: costs no disk
   auto store = makeStore(false);
   store->SetDisableAll(true);
@@ -432,7 +432,7 @@ TEST_F(StoreFiles, ARefusedWriteReportsAndLeavesTheOldFile) {
   std::string big;
   for (int i = 0; i < 5000; ++i) big += std::to_string(i * 7919 % 10007) + char('a' + i % 26);
   store->WriteString("A", "big", big);
-  struct rlimit old{};
+  struct rlimit old {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   struct rlimit small = old;

@@ -49,12 +49,17 @@ TEST(TextCodec, ByteOrderMarkChoosesThePlainFileEncoding) {
   EXPECT_EQ(decodeText("\xEF\xBB\xBFx", TextEncoding::Utf8), "x");
   // A supplementary character through UTF-16, and an odd trailing byte.
   EXPECT_EQ(decodeText(encodeText("\U0001F600", TextEncoding::Utf16LE), std::nullopt), "\U0001F600");
-  EXPECT_EQ(decodeText(std::string("\xFF\xFE" "a\0b", 5), std::nullopt), "a\uFFFD");
+  EXPECT_EQ(decodeText(std::string("\xFF\xFE"
+                                   "a\0b",
+                                   5),
+                       std::nullopt),
+            "a\uFFFD");
 }
 
 TEST(ZlibStream, MatchesZlibDefaultsByteForByte) {
   std::string text;
-  for (int i = 0; i < 300; ++i) text += "[frmStep_" + std::to_string(i) + "_XY]\r\nLeft=" + std::to_string(i) + "\r\n\r\n";
+  for (int i = 0; i < 300; ++i)
+    text += "[frmStep_" + std::to_string(i) + "_XY]\r\nLeft=" + std::to_string(i) + "\r\n\r\n";
   const std::string packed = deflateStream(text);
   ASSERT_GE(packed.size(), 6u);
   EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x78);
@@ -62,8 +67,8 @@ TEST(ZlibStream, MatchesZlibDefaultsByteForByte) {
   // compress2 is deflate at the given level with window bits 15 and memory level 8.
   std::string reference(compressBound(text.size()), '\0');
   uLongf size = reference.size();
-  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(reference.data()), &size,
-                      reinterpret_cast<const Bytef*>(text.data()), text.size(), Z_DEFAULT_COMPRESSION),
+  ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(reference.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                      text.size(), Z_DEFAULT_COMPRESSION),
             Z_OK);
   reference.resize(size);
   EXPECT_EQ(packed, reference);

@@ -26,12 +26,26 @@ TEST(ValueFormat, ParseInteger) {
     std::optional<std::int32_t> expected;
   };
   const Case cases[] = {
-      {"0", 0},         {"-12", -12},          {"+5", 5},          {"0x1F", 31},
-      {"0X1f", 31},     {"0xFFFFFFFF", -1},    {"0x7fffffff", INT_MAX}, {"2147483647", INT_MAX},
-      {"-2147483648", INT_MIN}, {"2147483648", std::nullopt}, {"0x123456789", std::nullopt},
-      {"0x", std::nullopt},     {"0xG", std::nullopt},        {"", std::nullopt},
-      {"12a", std::nullopt},    {"True", std::nullopt},       {"1.5", std::nullopt},
-      {"+-1", std::nullopt},    {"-", std::nullopt},          {"0x-1", std::nullopt},
+      {"0", 0},
+      {"-12", -12},
+      {"+5", 5},
+      {"0x1F", 31},
+      {"0X1f", 31},
+      {"0xFFFFFFFF", -1},
+      {"0x7fffffff", INT_MAX},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"2147483648", std::nullopt},
+      {"0x123456789", std::nullopt},
+      {"0x", std::nullopt},
+      {"0xG", std::nullopt},
+      {"", std::nullopt},
+      {"12a", std::nullopt},
+      {"True", std::nullopt},
+      {"1.5", std::nullopt},
+      {"+-1", std::nullopt},
+      {"-", std::nullopt},
+      {"0x-1", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(parseInteger(c.text), c.expected) << c.text;
 }
@@ -42,11 +56,17 @@ TEST(ValueFormat, FormatFloatShortestWithFifteenDigits) {
     const char* expected;
   };
   const Case cases[] = {
-      {0.0, "0"},         {0.5, "0.5"},         {-2.5, "-2.5"},
-      {0.1, "0.1"},       {1.0 / 3.0, "0.333333333333333"},
-      {0.0001, "0.0001"}, {0.00001, "1E-5"},    {1.5e20, "1.5E20"},
+      {0.0, "0"},
+      {0.5, "0.5"},
+      {-2.5, "-2.5"},
+      {0.1, "0.1"},
+      {1.0 / 3.0, "0.333333333333333"},
+      {0.0001, "0.0001"},
+      {0.00001, "1E-5"},
+      {1.5e20, "1.5E20"},
       {123456789012345678.0, "1.23456789012346E17"},
-      {100000000000000.0, "100000000000000"},   {-6.25e-7, "-6.25E-7"},
+      {100000000000000.0, "100000000000000"},
+      {-6.25e-7, "-6.25E-7"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(formatFloat(c.value), c.expected);

@@ -18,9 +18,8 @@ int main(int argc, char** argv) {
 
   // Any dialog a test did not expect is reported on stderr instead of waiting
   // for a person.
-  kinetra::ui::setMessageHook([](const QString& text) {
-    std::fprintf(stderr, "unanswered message box: %s\n", qPrintable(text));
-  });
+  kinetra::ui::setMessageHook(
+      [](const QString& text) { std::fprintf(stderr, "unanswered message box: %s\n", qPrintable(text)); });
   kinetra::ui::setFileHook([](const kinetra::ui::FileRequest& request) {
     std::fprintf(stderr, "unanswered file dialog: %s\n", qPrintable(request.title));
     return QString();
@@ -36,8 +35,10 @@ int main(int argc, char** argv) {
   QStringList qtestArgs{QString::fromLocal8Bit(argv[0])};
   for (int i = 1; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
-    if (i == 1 && !arg.startsWith('-')) only = arg;
-    else qtestArgs << arg;
+    if (i == 1 && !arg.startsWith('-'))
+      only = arg;
+    else
+      qtestArgs << arg;
   }
 
   int failures = 0;

@@ -33,6 +33,6 @@ inline int registerTest(const char* name, std::function<std::unique_ptr<QObject>
 
 }  // namespace kinetra::ui::test
 
-#define KINETRA_UI_TEST(Class)                                                              \
-  [[maybe_unused]] static const int kinetraUiTestRegistration_##Class =                     \
+#define KINETRA_UI_TEST(Class)                                          \
+  [[maybe_unused]] static const int kinetraUiTestRegistration_##Class = \
       ::kinetra::ui::test::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); });

@@ -40,8 +40,12 @@ QString chooseFile(QWidget* parent, const FileRequest& request) {
   return dialog.selectedFiles().first();
 }
 
-void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
-void setFileHook(FileHook hook) { fileHook() = std::move(hook); }
+void setMessageHook(MessageHook hook) {
+  messageHook() = std::move(hook);
+}
+void setFileHook(FileHook hook) {
+  fileHook() = std::move(hook);
+}
 
 DialogAnswers::DialogAnswers() : previousMessage_(messageHook()), previousFile_(fileHook()) {
   messageHook() = [this](const QString& text) { messages.append(text); };

@@ -39,17 +39,17 @@ void setFileHook(FileHook hook);
 // dialogs from a queue (an empty queue answers "cancelled"); restores the hooks
 // that were in place before.
 class DialogAnswers {
-public:
+ public:
   DialogAnswers();
   ~DialogAnswers();
   DialogAnswers(const DialogAnswers&) = delete;
   DialogAnswers& operator=(const DialogAnswers&) = delete;
 
-  QStringList messages;          // every text shown, oldest first
-  QStringList fileAnswers;       // consumed front to back
+  QStringList messages;     // every text shown, oldest first
+  QStringList fileAnswers;  // consumed front to back
   QList<FileRequest> fileRequests;
 
-private:
+ private:
   MessageHook previousMessage_;
   FileHook previousFile_;
 };

@@ -23,8 +23,12 @@ AxonFrameWidget::AxonFrameWidget(kinetra::AxonPart& part, QWidget* parent)
   stackParts({dims, io});
 }
 
-void AxonFrameWidget::setPartOn(bool on) { part_.setOn(on); }
-bool AxonFrameWidget::partOn() const { return part_.cbOn(); }
+void AxonFrameWidget::setPartOn(bool on) {
+  part_.setOn(on);
+}
+bool AxonFrameWidget::partOn() const {
+  return part_.cbOn();
+}
 
 PartFrameWidget* createAxonFrame(kinetra::Part& part) {
   auto* axon = dynamic_cast<kinetra::AxonPart*>(&part);

@@ -11,12 +11,12 @@ namespace kinetra::ui {
 
 class AxonFrameWidget : public PartFrameWidget {
   Q_OBJECT
-public:
+ public:
   explicit AxonFrameWidget(kinetra::AxonPart& part, QWidget* parent = nullptr);
   void setPartOn(bool on) override;
   bool partOn() const override;
 
-private:
+ private:
   kinetra::AxonPart& part_;
 };
 

@@ -17,7 +17,9 @@ namespace kinetra::ui {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 }  // namespace
 
@@ -53,7 +55,9 @@ void NumSpinWidget::refresh() {
   update();  // the arrows' enabled state may have changed with the value
 }
 
-QString NumSpinWidget::valueText() const { return qs(model_.text()); }
+QString NumSpinWidget::valueText() const {
+  return qs(model_.text());
+}
 
 void NumSpinWidget::restoreText(const QString& text) {
   const std::string before = model_.text();
@@ -132,7 +136,9 @@ QSize NumSpinWidget::sizeHint() const {
   return style()->sizeFromContents(QStyle::CT_SpinBox, &opt, content, this);
 }
 
-QSize NumSpinWidget::minimumSizeHint() const { return sizeHint(); }
+QSize NumSpinWidget::minimumSizeHint() const {
+  return sizeHint();
+}
 
 // ---------------------------------------------------------------------------
 
@@ -150,7 +156,9 @@ void NumEditWidget::refresh() {
   setCursorPosition(0);  // a number wider than the field shows its leading digits
 }
 
-QString NumEditWidget::valueText() const { return qs(model_.text()); }
+QString NumEditWidget::valueText() const {
+  return qs(model_.text());
+}
 
 void NumEditWidget::restoreText(const QString& text) {
   model_.setText(text.toStdString());
@@ -194,9 +202,15 @@ void NumLabWidget::refresh() {
   value_->setText(qs(shown_));
 }
 
-QString NumLabWidget::valueText() const { return value_->text(); }
-QString NumLabWidget::leftText() const { return left_->text(); }
-QString NumLabWidget::rightText() const { return right_->text(); }
+QString NumLabWidget::valueText() const {
+  return value_->text();
+}
+QString NumLabWidget::leftText() const {
+  return left_->text();
+}
+QString NumLabWidget::rightText() const {
+  return right_->text();
+}
 
 // ---------------------------------------------------------------------------
 
@@ -219,8 +233,12 @@ QColor WeightSliderWidget::barColour() const {
   return model_.position() >= 0 ? QColor(0, 255, 0) : QColor(255, 0, 0);
 }
 
-QSize WeightSliderWidget::sizeHint() const { return {160, 22}; }
-QSize WeightSliderWidget::minimumSizeHint() const { return {60, 22}; }
+QSize WeightSliderWidget::sizeHint() const {
+  return {160, 22};
+}
+QSize WeightSliderWidget::minimumSizeHint() const {
+  return {60, 22};
+}
 
 QRect WeightSliderWidget::trackRect() const {
   const int h = 8;
@@ -246,7 +264,8 @@ void WeightSliderWidget::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRect t = trackRect();
   const int span = std::max(1, model_.maximum() - model_.minimum());
-  const int x = t.left() + static_cast<int>(std::lround(double(model_.position() - model_.minimum()) / span * t.width()));
+  const int x =
+      t.left() + static_cast<int>(std::lround(double(model_.position() - model_.minimum()) / span * t.width()));
 
   p.setPen(QColor(96, 96, 96));
   p.setBrush(QColor(40, 40, 40));
@@ -289,14 +308,28 @@ void WeightSliderWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void WeightSliderWidget::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Down: moveTo(model_.position() - 1); break;
+    case Qt::Key_Down:
+      moveTo(model_.position() - 1);
+      break;
     case Qt::Key_Right:
-    case Qt::Key_Up: moveTo(model_.position() + 1); break;
-    case Qt::Key_PageDown: moveTo(model_.position() - 10); break;
-    case Qt::Key_PageUp: moveTo(model_.position() + 10); break;
-    case Qt::Key_Home: moveTo(model_.minimum()); break;
-    case Qt::Key_End: moveTo(model_.maximum()); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Up:
+      moveTo(model_.position() + 1);
+      break;
+    case Qt::Key_PageDown:
+      moveTo(model_.position() - 10);
+      break;
+    case Qt::Key_PageUp:
+      moveTo(model_.position() + 10);
+      break;
+    case Qt::Key_Home:
+      moveTo(model_.minimum());
+      break;
+    case Qt::Key_End:
+      moveTo(model_.maximum());
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
   }
 }
 

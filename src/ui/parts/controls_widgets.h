@@ -22,7 +22,7 @@ namespace kinetra::ui {
 void setHint(QWidget* widget, const QString& hint);
 
 class ControlView {
-public:
+ public:
   virtual ~ControlView() = default;
   // Brings the widget up to date with its model; cheap when nothing changed.
   virtual void refresh() = 0;
@@ -37,7 +37,7 @@ class NumSpinWidget : public QAbstractSpinBox, public ControlView {
   // The shown text, as the property savers store and restore it; a restored
   // text goes through the model like a typed one.
   Q_PROPERTY(QString valueText READ valueText WRITE restoreText USER true)
-public:
+ public:
   explicit NumSpinWidget(kinetra::NumSpin& model, QWidget* parent = nullptr);
 
   kinetra::NumSpin& model() { return model_; }
@@ -48,16 +48,16 @@ public:
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
-signals:
+ signals:
   // The user stepped or typed; the model has already taken the change.
   void edited();
 
-protected:
+ protected:
   StepEnabled stepEnabled() const override;
   QValidator::State validate(QString& input, int& pos) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void commitText();
   kinetra::NumSpin& model_;
   std::string shown_;
@@ -69,14 +69,14 @@ class NumEditWidget : public QLineEdit, public ControlView {
   Q_OBJECT
   // The shown text; a restored text is shown exactly as stored.
   Q_PROPERTY(QString valueText READ valueText WRITE restoreText USER true)
-public:
+ public:
   explicit NumEditWidget(kinetra::NumEdit& model, QWidget* parent = nullptr);
   void refresh() override;
   QSize sizeHint() const override;
   QString valueText() const;
   void restoreText(const QString& text);
 
-private:
+ private:
   kinetra::NumEdit& model_;
   std::string shown_;
 };
@@ -85,14 +85,14 @@ private:
 // ("Output  63.66  mV").
 class NumLabWidget : public QFrame, public ControlView {
   Q_OBJECT
-public:
+ public:
   explicit NumLabWidget(const kinetra::NumLab& model, QWidget* parent = nullptr);
   void refresh() override;
   QString valueText() const;
   QString leftText() const;
   QString rightText() const;
 
-private:
+ private:
   const kinetra::NumLab& model_;
   QLabel* left_;
   QLabel* value_;
@@ -106,7 +106,7 @@ private:
 // a double click puts it back to 0.
 class WeightSliderWidget : public QWidget, public ControlView {
   Q_OBJECT
-public:
+ public:
   explicit WeightSliderWidget(kinetra::SliderModel& model, QWidget* parent = nullptr);
   void refresh() override;
   QColor barColour() const;
@@ -117,12 +117,12 @@ public:
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
-signals:
+ signals:
   void edited();
   // A double click; when nobody listens the slider goes back to 0 itself.
   void doubleClicked();
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -130,7 +130,7 @@ protected:
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
-private:
+ private:
   QRect trackRect() const;
   int positionAt(int x) const;
   void moveTo(int position);

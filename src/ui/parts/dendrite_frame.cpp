@@ -25,8 +25,12 @@ DendriteFrameWidget::DendriteFrameWidget(kinetra::DendritePart& part, QWidget* p
   stackParts({dims, io});
 }
 
-void DendriteFrameWidget::setPartOn(bool on) { part_.setOn(on); }
-bool DendriteFrameWidget::partOn() const { return part_.cbOn(); }
+void DendriteFrameWidget::setPartOn(bool on) {
+  part_.setOn(on);
+}
+bool DendriteFrameWidget::partOn() const {
+  return part_.cbOn();
+}
 
 PartFrameWidget* createDendriteFrame(kinetra::Part& part) {
   auto* dendrite = dynamic_cast<kinetra::DendritePart*>(&part);

@@ -11,12 +11,12 @@ namespace kinetra::ui {
 
 class DendriteFrameWidget : public PartFrameWidget {
   Q_OBJECT
-public:
+ public:
   explicit DendriteFrameWidget(kinetra::DendritePart& part, QWidget* parent = nullptr);
   void setPartOn(bool on) override;
   bool partOn() const override;
 
-private:
+ private:
   kinetra::DendritePart& part_;
 };
 

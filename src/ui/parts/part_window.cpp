@@ -11,12 +11,12 @@
 #include <optional>
 
 #include "sim/cable_constants.h"
+#include "ui/parts/axon_frame.h"
 #include "ui/parts/controls_widgets.h"
-#include "ui/parts/step_frame.h"
-#include "ui/parts/synapse_frame.h"
 #include "ui/parts/dendrite_frame.h"
 #include "ui/parts/soma_frame.h"
-#include "ui/parts/axon_frame.h"
+#include "ui/parts/step_frame.h"
+#include "ui/parts/synapse_frame.h"
 
 namespace kinetra::ui {
 
@@ -26,10 +26,14 @@ constexpr int kDisplayIntervalMs = 33;  // about 30 refreshes a second
 
 QColor windowColour(PartFamily family) {
   switch (family) {
-    case PartFamily::Step: return {128, 0, 128};
-    case PartFamily::Soma: return {240, 251, 255};
-    case PartFamily::Axon: return {192, 220, 192};
-    default: return {192, 192, 192};
+    case PartFamily::Step:
+      return {128, 0, 128};
+    case PartFamily::Soma:
+      return {240, 251, 255};
+    case PartFamily::Axon:
+      return {192, 220, 192};
+    default:
+      return {192, 192, 192};
   }
 }
 
@@ -42,12 +46,18 @@ IconColours iconColours(PartFamily family, bool on) {
   const QColor white(255, 255, 255);
   const QColor grey(128, 128, 128);
   switch (family) {
-    case PartFamily::Step: return {on ? QColor(128, 0, 128) : grey, std::nullopt, white};
-    case PartFamily::Synapse: return {on ? QColor(192, 192, 192) : grey, white, std::nullopt};
-    case PartFamily::Dendrite: return {on ? QColor(0, 128, 128) : QColor(166, 202, 240), std::nullopt, white};
-    case PartFamily::Soma: return {white, on ? QColor(0, 0, 128) : QColor(192, 192, 192), std::nullopt};
-    case PartFamily::Axon: return {white, on ? QColor(192, 220, 192) : white, std::nullopt};
-    default: return {};
+    case PartFamily::Step:
+      return {on ? QColor(128, 0, 128) : grey, std::nullopt, white};
+    case PartFamily::Synapse:
+      return {on ? QColor(192, 192, 192) : grey, white, std::nullopt};
+    case PartFamily::Dendrite:
+      return {on ? QColor(0, 128, 128) : QColor(166, 202, 240), std::nullopt, white};
+    case PartFamily::Soma:
+      return {white, on ? QColor(0, 0, 128) : QColor(192, 192, 192), std::nullopt};
+    case PartFamily::Axon:
+      return {white, on ? QColor(192, 220, 192) : white, std::nullopt};
+    default:
+      return {};
   }
 }
 
@@ -73,14 +83,18 @@ void PartFrameWidget::setFrameColour(const QColor& colour) {
   setPalette(p);
 }
 
-QColor PartFrameWidget::frameColour() const { return palette().color(QPalette::Window); }
+QColor PartFrameWidget::frameColour() const {
+  return palette().color(QPalette::Window);
+}
 
 void PartFrameWidget::refreshViews() {
   for (ControlView* v : views_) v->refresh();
   refreshExtra();
 }
 
-void PartFrameWidget::addView(ControlView* view) { views_.push_back(view); }
+void PartFrameWidget::addView(ControlView* view) {
+  views_.push_back(view);
+}
 
 namespace {
 
@@ -126,7 +140,9 @@ WeightSliderWidget* PartFrameWidget::slider(kinetra::SliderModel& model, const c
   return w;
 }
 
-QLabel* PartFrameWidget::label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+QLabel* PartFrameWidget::label(const QString& text, QWidget* parent) {
+  return new QLabel(text, parent);
+}
 
 QGroupBox* PartFrameWidget::group(const QString& name, const QString& title) {
   auto* g = new QGroupBox(title, this);
@@ -203,11 +219,10 @@ void PartFrameWidget::stackParts(std::initializer_list<QWidget*> parts) {
 
 // ---------------------------------------------------------------------------
 
-PartWindow::PartWindow(const QString& partName, PartFamily family, Part& part, Circuit& circuit,
-                         PartWindowHost& host, QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowCloseButtonHint),
+PartWindow::PartWindow(const QString& partName, PartFamily family, Part& part, Circuit& circuit, PartWindowHost& host,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       partName_(partName),
       family_(family),
       part_(part),
@@ -278,7 +293,9 @@ void PartWindow::applySizeLimits() {
       setMaximumSize(226, 313);
       resize(226, 280);
       break;
-    case PartFamily::Soma: setFixedSize(231, 375); break;
+    case PartFamily::Soma:
+      setFixedSize(231, 375);
+      break;
     case PartFamily::Axon:
       setMinimumSize(215, 370);
       setMaximumSize(216, 370);
@@ -347,12 +364,23 @@ PartWindow* createPartWindow(const QString& partName, Circuit& circuit, PartWind
 
   PartFrameWidget* frame = nullptr;
   switch (family) {
-    case PartFamily::Step: frame = createStepFrame(part); break;
-    case PartFamily::Synapse: frame = createSynapseFrame(part); break;
-    case PartFamily::Dendrite: frame = createDendriteFrame(part); break;
-    case PartFamily::Soma: frame = createSomaFrame(part); break;
-    case PartFamily::Axon: frame = createAxonFrame(part); break;
-    default: break;
+    case PartFamily::Step:
+      frame = createStepFrame(part);
+      break;
+    case PartFamily::Synapse:
+      frame = createSynapseFrame(part);
+      break;
+    case PartFamily::Dendrite:
+      frame = createDendriteFrame(part);
+      break;
+    case PartFamily::Soma:
+      frame = createSomaFrame(part);
+      break;
+    case PartFamily::Axon:
+      frame = createAxonFrame(part);
+      break;
+    default:
+      break;
   }
   if (!frame) return nullptr;
 

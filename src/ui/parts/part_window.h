@@ -42,7 +42,7 @@ class WeightSliderWidget;
 // them all up to date in one call.
 class PartFrameWidget : public QFrame {
   Q_OBJECT
-public:
+ public:
   PartFrameWidget(const QString& objectName, QColor colour, QColor textColour, QWidget* parent);
 
   void refreshViews();
@@ -55,11 +55,11 @@ public:
   void setFrameColour(const QColor& colour);
   QColor frameColour() const;
 
-signals:
+ signals:
   // The user changed a value; other views may now show stale numbers.
   void edited();
 
-protected:
+ protected:
   // Builders that create the view, name it after its component, and register it.
   NumSpinWidget* spin(kinetra::NumSpin& model, const char* name, QWidget* parent);
   NumEditWidget* display(kinetra::NumEdit& model, const char* name, QWidget* parent);
@@ -79,16 +79,16 @@ protected:
   // Views of state that is not a control model (radio buttons, frame colour).
   virtual void refreshExtra() {}
 
-private:
+ private:
   std::vector<ControlView*> views_;
 };
 
 class PartWindow : public QWidget {
   Q_OBJECT
-public:
+ public:
   // The frame is created by the caller (createPartWindow) for the part's kind.
   PartWindow(const QString& partName, kinetra::PartFamily family, kinetra::Part& part, kinetra::Circuit& circuit,
-              PartWindowHost& host, QWidget* parent = nullptr);
+             PartWindowHost& host, QWidget* parent = nullptr);
 
   const QString& partName() const { return partName_; }
   kinetra::PartFamily family() const { return family_; }
@@ -115,11 +115,11 @@ public:
   PartWindowHost& host() { return host_; }
   kinetra::Circuit& circuit() { return circuit_; }
 
-protected:
+ protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
-private:
+ private:
   void applySizeLimits();
   QString partName_;
   kinetra::PartFamily family_;
@@ -141,6 +141,6 @@ private:
 // nullptr for a name of another kind (the scope probes have their own window);
 // a name the directory does not know raises kinetra::ClassNotFound.
 PartWindow* createPartWindow(const QString& partName, kinetra::Circuit& circuit, PartWindowHost& host,
-                              QWidget* parent = nullptr);
+                             QWidget* parent = nullptr);
 
 }  // namespace kinetra::ui

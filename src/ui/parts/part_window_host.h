@@ -9,7 +9,7 @@
 namespace kinetra::ui {
 
 class PartWindowHost {
-public:
+ public:
   virtual ~PartWindowHost() = default;
 
   // Deletes every connection naming the part, then redraws the wires.

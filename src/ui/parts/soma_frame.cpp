@@ -35,8 +35,12 @@ SomaFrameWidget::SomaFrameWidget(kinetra::SomaPart& part, QWidget* parent)
   stackParts({dims, io});
 }
 
-void SomaFrameWidget::setPartOn(bool on) { part_.setOn(on); }
-bool SomaFrameWidget::partOn() const { return part_.cbOn(); }
+void SomaFrameWidget::setPartOn(bool on) {
+  part_.setOn(on);
+}
+bool SomaFrameWidget::partOn() const {
+  return part_.cbOn();
+}
 
 PartFrameWidget* createSomaFrame(kinetra::Part& part) {
   auto* soma = dynamic_cast<kinetra::SomaPart*>(&part);

@@ -11,12 +11,12 @@ namespace kinetra::ui {
 
 class SomaFrameWidget : public PartFrameWidget {
   Q_OBJECT
-public:
+ public:
   explicit SomaFrameWidget(kinetra::SomaPart& part, QWidget* parent = nullptr);
   void setPartOn(bool on) override;
   bool partOn() const override;
 
-private:
+ private:
   kinetra::SomaPart& part_;
 };
 

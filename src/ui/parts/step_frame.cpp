@@ -60,8 +60,12 @@ StepFrameWidget::StepFrameWidget(kinetra::StepPart& part, QWidget* parent)
   column->addStretch(1);
 }
 
-void StepFrameWidget::setPartOn(bool on) { part_.setOn(on); }
-bool StepFrameWidget::partOn() const { return part_.cbOn(); }
+void StepFrameWidget::setPartOn(bool on) {
+  part_.setOn(on);
+}
+bool StepFrameWidget::partOn() const {
+  return part_.cbOn();
+}
 
 PartFrameWidget* createStepFrame(kinetra::Part& part) {
   auto* step = dynamic_cast<kinetra::StepPart*>(&part);

@@ -6,18 +6,18 @@
 namespace kinetra {
 class Part;
 class StepPart;
-}
+}  // namespace kinetra
 
 namespace kinetra::ui {
 
 class StepFrameWidget : public PartFrameWidget {
   Q_OBJECT
-public:
+ public:
   explicit StepFrameWidget(kinetra::StepPart& part, QWidget* parent = nullptr);
   void setPartOn(bool on) override;
   bool partOn() const override;
 
-private:
+ private:
   kinetra::StepPart& part_;
 };
 

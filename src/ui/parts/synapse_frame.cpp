@@ -13,7 +13,9 @@ namespace kinetra::ui {
 
 namespace {
 
-QColor toQColor(kinetra::Rgb c) { return {c.r, c.g, c.b}; }
+QColor toQColor(kinetra::Rgb c) {
+  return {c.r, c.g, c.b};
+}
 
 }  // namespace
 
@@ -70,10 +72,16 @@ SynapseFrameWidget::SynapseFrameWidget(kinetra::SynapsePart& part, QWidget* pare
   stackParts({kind, dims, io, stdp});
 }
 
-void SynapseFrameWidget::attachWindow(PartWindow& window) { window_ = &window; }
+void SynapseFrameWidget::attachWindow(PartWindow& window) {
+  window_ = &window;
+}
 
-void SynapseFrameWidget::setPartOn(bool on) { part_.setOn(on); }
-bool SynapseFrameWidget::partOn() const { return part_.cbOn(); }
+void SynapseFrameWidget::setPartOn(bool on) {
+  part_.setOn(on);
+}
+bool SynapseFrameWidget::partOn() const {
+  return part_.cbOn();
+}
 
 void SynapseFrameWidget::rbEPSPClick() {
   part_.rbEPSPClick();
@@ -95,8 +103,10 @@ void SynapseFrameWidget::refreshExtra() {
   if (frameColour() != colour) setFrameColour(colour);
   if (rbEPSP_->isChecked() != f.rbEPSP || rbIPSP_->isChecked() != f.rbIPSP) {
     const QSignalBlocker a(rbEPSP_), b(rbIPSP_);
-    if (f.rbIPSP) rbIPSP_->setChecked(true);
-    else rbEPSP_->setChecked(true);
+    if (f.rbIPSP)
+      rbIPSP_->setChecked(true);
+    else
+      rbEPSP_->setChecked(true);
   }
 }
 

@@ -14,7 +14,7 @@ namespace kinetra::ui {
 
 class SynapseFrameWidget : public PartFrameWidget {
   Q_OBJECT
-public:
+ public:
   explicit SynapseFrameWidget(kinetra::SynapsePart& part, QWidget* parent = nullptr);
   void setPartOn(bool on) override;
   bool partOn() const override;
@@ -28,10 +28,10 @@ public:
   void rbEPSPClick();
   void rbIPSPClick();
 
-protected:
+ protected:
   void refreshExtra() override;
 
-private:
+ private:
   kinetra::SynapsePart& part_;
   PartWindow* window_ = nullptr;
   QRadioButton* rbEPSP_;

@@ -16,9 +16,9 @@
 #include "store/file_io.h"
 #include "store/prop_save_file.h"
 #include "ui/common/dialogs.h"
+#include "ui/persistence/prop_savers.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/palette.h"
-#include "ui/persistence/prop_savers.h"
 
 namespace kinetra::ui {
 
@@ -91,15 +91,17 @@ PlanCommands::Host PlanCommands::hostFor(TfrmBodyPlan& window, kinetra::store::T
   host.returnPartsToPalette = [&window] { window.ReturnPartsToPalette(); };
   host.restackPalettes = [&window] {
     using kinetra::PartFamily;
-    for (PartFamily f : {PartFamily::Axon, PartFamily::Dendrite, PartFamily::Soma, PartFamily::Step,
-                         PartFamily::Synapse})
+    for (PartFamily f :
+         {PartFamily::Axon, PartFamily::Dendrite, PartFamily::Soma, PartFamily::Step, PartFamily::Synapse})
       window.SetSmallestIconToFront(window.group(f));
   };
   host.setStatusText = [&window](int panel, const QString& text) { window.setStatusText(panel, text); };
   return host;
 }
 
-void PlanCommands::reportFailure(const QString& text) { showMessage(host_.window, text); }
+void PlanCommands::reportFailure(const QString& text) {
+  showMessage(host_.window, text);
+}
 
 void PlanCommands::Load() {
   FileRequest request;
@@ -120,8 +122,7 @@ void PlanCommands::Load() {
     return;
   }
 
-  const bool restarted = !underDebugger() && startInstance &&
-                         startInstance(QCoreApplication::applicationFilePath());
+  const bool restarted = !underDebugger() && startInstance && startInstance(QCoreApplication::applicationFilePath());
   if (!restarted) {
     if (host_.setStatusText) host_.setStatusText(kPlanPanel, QFileInfo(chosen).fileName());
     showMessage(host_.window, QString::fromLatin1(kRestartMessage));

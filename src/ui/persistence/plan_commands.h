@@ -33,7 +33,7 @@ void configureWorkingStore(kinetra::store::TPropSaveFile& store, const QString& 
 bool debuggerAttached();
 
 class PlanCommands {
-public:
+ public:
   // What the commands need of the main window.
   struct Host {
     QWidget* window = nullptr;  // parent of the dialogs; closed by Load
@@ -71,7 +71,7 @@ public:
   // The status panel that shows the plan's name ("BodyPlan:" is panel 2).
   static constexpr int kPlanPanel = 3;
 
-private:
+ private:
   void reportFailure(const QString& text);
   Host host_;
   QString workingFile_;

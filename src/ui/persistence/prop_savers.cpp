@@ -33,8 +33,12 @@ using kinetra::store::TPropSaveFile;
 
 namespace {
 
-std::string s(const QString& text) { return text.toStdString(); }
-QString q(const std::string& text) { return QString::fromStdString(text); }
+std::string s(const QString& text) {
+  return text.toStdString();
+}
+QString q(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 // The savers bound to each store, in creation order.
 std::vector<TPropSaveMain*>& liveSavers() {
@@ -94,9 +98,12 @@ int windowStateCode(const QWidget& w) {
 // the grayed state 1 and checked 2).
 int stateCode(Qt::CheckState state) {
   switch (state) {
-    case Qt::Unchecked: return 0;
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
+    case Qt::Unchecked:
+      return 0;
+    case Qt::Checked:
+      return 1;
+    case Qt::PartiallyChecked:
+      return 2;
   }
   return 0;
 }
@@ -105,7 +112,9 @@ Qt::CheckState checkStateOf(int code) {
   return code == 2 ? Qt::PartiallyChecked : code == 1 ? Qt::Checked : Qt::Unchecked;
 }
 
-bool isNormal(const QWidget& w) { return windowStateCode(w) == 0; }
+bool isNormal(const QWidget& w) {
+  return windowStateCode(w) == 0;
+}
 
 std::vector<std::string> toStd(const QStringList& list) {
   std::vector<std::string> out;
@@ -130,7 +139,9 @@ void readItems(TPropSaveFile& file, const std::string& key, const QStringList& c
   if (stored != current) setItems(stored);
 }
 
-bool storesItems(const QObject& comp) { return !comp.objectName().contains(QStringLiteral("_nostore")); }
+bool storesItems(const QObject& comp) {
+  return !comp.objectName().contains(QStringLiteral("_nostore"));
+}
 
 // Single-line edits: the numeric views expose their shown text as the
 // "valueText" property, whose setter goes through the model.
@@ -170,7 +181,7 @@ constexpr double kDaysFrom1899ToEpochJd = 2415019.0;  // Julian day of 1899-12-3
 // A string grid as the grid saver sees it.
 
 class GridAccess {
-public:
+ public:
   virtual ~GridAccess() = default;
   virtual int colCount() const = 0;
   virtual int rowCount() const = 0;
@@ -186,7 +197,7 @@ public:
 
 // The connection table: fixed 120 rows by 10 columns, row 0 the header.
 class ConnectionGridAccess : public GridAccess {
-public:
+ public:
   explicit ConnectionGridAccess(ConnectionGridView& view) : view_(view) {}
   int colCount() const override { return ConnectionTable::kColCount; }
   int rowCount() const override { return ConnectionTable::kRowCount; }
@@ -195,8 +206,10 @@ public:
   }
   void setRowHeight(int row, int height) override {
     if (height <= 0) return;
-    if (row == 0) view_.horizontalHeader()->setFixedHeight(height);
-    else view_.verticalHeader()->resizeSection(row - 1, height);
+    if (row == 0)
+      view_.horizontalHeader()->setFixedHeight(height);
+    else
+      view_.verticalHeader()->resizeSection(row - 1, height);
   }
   int colWidth(int col) const override { return view_.columnWidth(col); }
   void setColWidth(int col, int width) override { view_.setColumnWidth(col, width); }
@@ -209,12 +222,12 @@ public:
         if (columns[c][r]) table.setCell(c, r, *columns[c][r]);
   }
 
-private:
+ private:
   ConnectionGridView& view_;
 };
 
 class TableWidgetAccess : public GridAccess {
-public:
+ public:
   explicit TableWidgetAccess(QTableWidget& t) : t_(t) {}
   int colCount() const override { return t_.columnCount(); }
   int rowCount() const override { return t_.rowCount(); }
@@ -240,7 +253,7 @@ public:
       }
   }
 
-private:
+ private:
   QTableWidget& t_;
 };
 
@@ -298,8 +311,10 @@ void TCustomPropSave::ProcComps(TPropSaveAction action) {
     } else {
       comp = findComponent(window, entry);
     }
-    if (comp) ProcComp(action, comp, procChild);
-    else if (entry.compare(window->objectName(), Qt::CaseInsensitive) == 0) ProcComp(action, window, procChild);
+    if (comp)
+      ProcComp(action, comp, procChild);
+    else if (entry.compare(window->objectName(), Qt::CaseInsensitive) == 0)
+      ProcComp(action, window, procChild);
   }
   if (OnProcComponents) OnProcComponents(*this, action);
 }
@@ -342,10 +357,11 @@ bool TCustomPropSave::PropsIsStored(const QObject* comp) const {
 // ---------------------------------------------------------------------------
 // TPositionPropSave
 
-bool TPositionPropSave::CanSave(const QObject* comp) const { return qobject_cast<const QWidget*>(comp) != nullptr; }
+bool TPositionPropSave::CanSave(const QObject* comp) const {
+  return qobject_cast<const QWidget*>(comp) != nullptr;
+}
 
-void TPositionPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, const std::string& key,
-                                   QObject* comp) {
+void TPositionPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, const std::string& key, QObject* comp) {
   auto* w = qobject_cast<QWidget*>(comp);
   if (!w) return;
   const std::string section = key + "_XY";
@@ -386,8 +402,7 @@ bool TStdCtrlPropSave::CanSave(const QObject* comp) const {
          qobject_cast<const QStackedWidget*>(c) || qobject_cast<const QDateTimeEdit*>(c);
 }
 
-void TStdCtrlPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, const std::string& key,
-                                  QObject* comp) {
+void TStdCtrlPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, const std::string& key, QObject* comp) {
   QObject* c = stdTarget(comp);
   const bool save = action == TPropSaveAction::psaSave;
   const bool read = action == TPropSaveAction::psaRead;
@@ -399,14 +414,18 @@ void TStdCtrlPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, c
     auto* rich = qobject_cast<QTextEdit*>(c);
     const QString text = plain ? plain->toPlainText() : rich->toPlainText();
     const QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-    if (save) file.WriteStrings(key, toStd(lines));
+    if (save)
+      file.WriteStrings(key, toStd(lines));
     else if (read)
       readItems(file, key, lines, [&](const QStringList& stored) {
         const QString joined = stored.join(QLatin1Char('\n'));
-        if (plain) plain->setPlainText(joined);
-        else rich->setPlainText(joined);
+        if (plain)
+          plain->setPlainText(joined);
+        else
+          rich->setPlainText(joined);
       });
-    else file.DeleteStrings(key);
+    else
+      file.DeleteStrings(key);
     return;
   }
 
@@ -472,8 +491,10 @@ void TStdCtrlPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, c
     for (int i = 0; i < cb->count(); ++i) items << cb->itemText(i);
     if (save) {
       if (storesItems(*cb)) file.WriteStrings(key, toStd(items));
-      if (cb->isEditable()) file.WriteString(key, "Text", s(cb->currentText()));
-      else file.WriteInteger(key, "ItemIndex", cb->currentIndex());
+      if (cb->isEditable())
+        file.WriteString(key, "Text", s(cb->currentText()));
+      else
+        file.WriteInteger(key, "ItemIndex", cb->currentIndex());
     } else if (read) {
       if (storesItems(*cb))
         readItems(file, key, items, [&](const QStringList& stored) {
@@ -484,11 +505,15 @@ void TStdCtrlPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, c
           const QSignalBlocker block(cb);
           cb->clear();
           cb->addItems(stored);
-          if (cb->isEditable()) cb->setEditText(text);
-          else cb->setCurrentIndex(std::min(index, cb->count() - 1));
+          if (cb->isEditable())
+            cb->setEditText(text);
+          else
+            cb->setCurrentIndex(std::min(index, cb->count() - 1));
         });
-      if (cb->isEditable()) cb->setCurrentText(q(file.ReadString(key, "Text", s(cb->currentText()))));
-      else cb->setCurrentIndex(file.ReadInteger(key, "ItemIndex", cb->currentIndex()));
+      if (cb->isEditable())
+        cb->setCurrentText(q(file.ReadString(key, "Text", s(cb->currentText()))));
+      else
+        cb->setCurrentIndex(file.ReadInteger(key, "ItemIndex", cb->currentIndex()));
     } else {
       file.DeleteKey(key, "Text");
       file.DeleteKey(key, "ItemIndex");
@@ -530,27 +555,35 @@ void TStdCtrlPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, c
   }
 
   if (isSingleLineEdit(c)) {
-    if (save) file.WriteString(key, "Text", s(editText(c)));
+    if (save)
+      file.WriteString(key, "Text", s(editText(c)));
     else if (read) {
       const QString current = editText(c);
       const QString stored = q(file.ReadString(key, "Text", s(current)));
       if (stored != current) setEditText(c, stored);
-    } else file.DeleteKey(key, "Text");
+    } else
+      file.DeleteKey(key, "Text");
     return;
   }
 
   if (auto* a = qobject_cast<QAction*>(c)) {
     // Only the mark: triggered (the item's click action) does not fire.
-    if (save) file.WriteBool(key, "Checked", a->isChecked());
-    else if (read) a->setChecked(file.ReadBool(key, "Checked", a->isChecked()));
-    else file.DeleteKey(key, "Checked");
+    if (save)
+      file.WriteBool(key, "Checked", a->isChecked());
+    else if (read)
+      a->setChecked(file.ReadBool(key, "Checked", a->isChecked()));
+    else
+      file.DeleteKey(key, "Checked");
     return;
   }
 
   auto indexed = [&](int current, const std::function<void(int)>& set) {
-    if (save) file.WriteInteger(key, "ItemIndex", current);
-    else if (read) set(file.ReadInteger(key, "ItemIndex", current));
-    else file.DeleteKey(key, "ItemIndex");
+    if (save)
+      file.WriteInteger(key, "ItemIndex", current);
+    else if (read)
+      set(file.ReadInteger(key, "ItemIndex", current));
+    else
+      file.DeleteKey(key, "ItemIndex");
   };
   if (auto* tb = qobject_cast<QTabBar*>(c)) return indexed(tb->currentIndex(), [tb](int i) { tb->setCurrentIndex(i); });
   if (auto* tw = qobject_cast<QTabWidget*>(c))
@@ -583,8 +616,7 @@ bool TGridsPropSave::CanSave(const QObject* comp) const {
   return qobject_cast<const ConnectionGridView*>(comp) || qobject_cast<const QTableWidget*>(comp);
 }
 
-void TGridsPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, const std::string& key,
-                                QObject* comp) {
+void TGridsPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, const std::string& key, QObject* comp) {
   std::unique_ptr<GridAccess> grid = gridAccess(comp);
   if (!grid) return;
   if (action == TPropSaveAction::psaDelete) {
@@ -701,9 +733,15 @@ void TPropSaveMain::save() {
   wasRead_ = false;
 }
 
-void TPropSaveMain::SaveProperties() { pass(TPropSaveAction::psaSave, true); }
-void TPropSaveMain::ReadProperties() { pass(TPropSaveAction::psaRead, true); }
-void TPropSaveMain::DeleteProperties() { pass(TPropSaveAction::psaDelete, true); }
+void TPropSaveMain::SaveProperties() {
+  pass(TPropSaveAction::psaSave, true);
+}
+void TPropSaveMain::ReadProperties() {
+  pass(TPropSaveAction::psaRead, true);
+}
+void TPropSaveMain::DeleteProperties() {
+  pass(TPropSaveAction::psaDelete, true);
+}
 
 QRect TPropSaveMain::desktopRect() {
   if (desktopOverride()) return *desktopOverride();
@@ -711,7 +749,9 @@ QRect TPropSaveMain::desktopRect() {
   return screen ? screen->virtualGeometry() : QRect();
 }
 
-void TPropSaveMain::setDesktopOverride(std::optional<QRect> rect) { desktopOverride() = rect; }
+void TPropSaveMain::setDesktopOverride(std::optional<QRect> rect) {
+  desktopOverride() = rect;
+}
 
 void TPropSaveMain::saveAll(TPropSaveFile& store) {
   // Copy first: a save handler may create or destroy savers.
@@ -754,8 +794,12 @@ void TPropSaveMain::formPosPass(TPropSaveAction action, TPropSaveFile& file) {
   bounds.LimitRect = {desk.x(), desk.y(), desk.x() + desk.width(), desk.y() + desk.height(), 120};
 
   switch (action) {
-    case TPropSaveAction::psaSave: file.WriteInteger(section, "WinMinMax", windowStateCode(w)); break;
-    case TPropSaveAction::psaDelete: file.DeleteKey(section, "WinMinMax"); break;
+    case TPropSaveAction::psaSave:
+      file.WriteInteger(section, "WinMinMax", windowStateCode(w));
+      break;
+    case TPropSaveAction::psaDelete:
+      file.DeleteKey(section, "WinMinMax");
+      break;
     case TPropSaveAction::psaRead:
       if (wasFormPosSaved_) {
         if (!isNormal(w)) w.setWindowState(w.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -766,8 +810,7 @@ void TPropSaveMain::formPosPass(TPropSaveAction action, TPropSaveFile& file) {
 
   const QSize designed = w.size();
   // A maximised or minimised window keeps its earlier normal bounds in the file.
-  if (action == TPropSaveAction::psaRead || isNormal(w) || !wasFormPosSaved_)
-    bounds.DoProcComp(action, file, key, &w);
+  if (action == TPropSaveAction::psaRead || isNormal(w) || !wasFormPosSaved_) bounds.DoProcComp(action, file, key, &w);
   // Fixed-border windows restore only their position.
   if (action == TPropSaveAction::psaRead && isNormal(w) && hasFixedBorder(w) && w.size() != designed)
     w.setGeometry(QRect(w.pos(), designed));
@@ -808,7 +851,9 @@ QStringList partWindowValues(const QString& frame, const QStringList& inside) {
   return list;
 }
 
-QStringList words(const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+QStringList words(const char* text) {
+  return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
 
 SaverSpec mainWindowSpec() {
   SaverSpec saverSpec;
@@ -833,7 +878,8 @@ SaverSpec oscilloscopeSpec() {
       "lblCrossHair lblReset lblTau neAboveVRest neCrossHairX neLeft nePauseOn neright neV pnlControls "
       "pnlMarkSelectDivider pnlSlider Scope");
   for (const char* axis : {"X", "Y"})
-    for (int i = 1; i <= 16; ++i) saverSpec.positionComponents << QStringLiteral("Scope.RC_FScale_%1_%2").arg(axis).arg(i);
+    for (int i = 1; i <= 16; ++i)
+      saverSpec.positionComponents << QStringLiteral("Scope.RC_FScale_%1_%2").arg(axis).arg(i);
   saverSpec.positionComponents << words("shLayerBlack shLayerBlue shLayerGreen shLayerNone shLayerRed sliderRange");
   saverSpec.stdComponents = words("cbResolution neAboveVRest neCrossHairX neLeft nePauseOn neright neV");
   return saverSpec;
@@ -865,7 +911,8 @@ std::optional<SaverSpec> partWindowSpec(const QString& windowKey) {
           QStringLiteral("TStepFrame1"),
           words("btnResetCurrent gbPulse gbVoltCurrent Label1 Label2 Label3 lblAboveVr lblWidth neVOut nlOutput "
                 "nsCurrent nsStart nsWidth pnlFrame"));
-      saverSpec.stdComponents = partWindowValues(QStringLiteral("TStepFrame1"), words("neVOut nsCurrent nsStart nsWidth"));
+      saverSpec.stdComponents =
+          partWindowValues(QStringLiteral("TStepFrame1"), words("neVOut nsCurrent nsStart nsWidth"));
       break;
     case PartFamily::Synapse:
       saverSpec.positionComponents = partWindowPositions(
@@ -895,7 +942,8 @@ std::optional<SaverSpec> partWindowSpec(const QString& windowKey) {
                 "neCm neRa neRm nlInput nlMaxInput nlOutput nsDiameter nsLength pnlAxonFrame"));
       saverSpec.stdComponents = partWindowValues(QStringLiteral("TAxonFrame1"), cable);
       break;
-    default: return std::nullopt;  // scope probes keep no state
+    default:
+      return std::nullopt;  // scope probes keep no state
   }
   return saverSpec;
 }

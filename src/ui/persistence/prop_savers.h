@@ -88,7 +88,7 @@ class TPropSaveMain;
 // Base of the component savers: resolves the Components list against the
 // window and hands each found component to DoProcComp under its key.
 class TCustomPropSave {
-public:
+ public:
   explicit TCustomPropSave(TPropSaveMain* main = nullptr) : main_(main) {}
   virtual ~TCustomPropSave() = default;
   TCustomPropSave(const TCustomPropSave&) = delete;
@@ -113,14 +113,14 @@ public:
   virtual void DoProcComp(TPropSaveAction action, kinetra::store::TPropSaveFile& file, const std::string& key,
                           QObject* comp) = 0;
 
-protected:
+ protected:
   TPropSaveMain* main_;
 };
 
 // Bounds of visual controls, in section key + "_XY". A window's bounds are in
 // screen coordinates (its client area), a control's in its parent's.
 class TPositionPropSave : public TCustomPropSave {
-public:
+ public:
   using TCustomPropSave::TCustomPropSave;
   bool LimitToRect = false;
   TLimitRect LimitRect;
@@ -136,7 +136,7 @@ public:
 // tab bars and page stacks "ItemIndex", date edits "Date". Restores go through
 // the controls' ordinary setters, so their change handlers run.
 class TStdCtrlPropSave : public TCustomPropSave {
-public:
+ public:
   using TCustomPropSave::TCustomPropSave;
   bool CanSave(const QObject* comp) const override;
   void DoProcComp(TPropSaveAction action, kinetra::store::TPropSaveFile& file, const std::string& key,
@@ -146,7 +146,7 @@ public:
 // The connection table (ConnectionGridView, row 0 being the header) and plain
 // QTableWidgets: counts, row heights, column widths and every cell.
 class TGridsPropSave : public TCustomPropSave {
-public:
+ public:
   using TCustomPropSave::TCustomPropSave;
   bool StoreMetrix = true;
   bool StoreStrings = true;
@@ -164,7 +164,7 @@ public:
 // half gone: the exit path calls save() (or saveAllAndClose) first.
 class TPropSaveMain : public QObject {
   Q_OBJECT
-public:
+ public:
   TPropSaveMain(QWidget* window, kinetra::store::TPropSaveFile* store, const SaverSpec& saverSpec);
   ~TPropSaveMain() override;
 
@@ -219,10 +219,10 @@ public:
   // The same without closing the store.
   static void saveAll(kinetra::store::TPropSaveFile& store);
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   void pass(TPropSaveAction action, bool explicitPass);
   void formPosPass(TPropSaveAction action, kinetra::store::TPropSaveFile& file);
 

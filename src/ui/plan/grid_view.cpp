@@ -10,12 +10,13 @@ namespace kinetra::ui {
 ConnectionGridModel::ConnectionGridModel(ConnectionTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {
   // The row count never changes, so every edit is a change of cell contents.
-  listener_ = table_.addListener([this] {
-    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
-  });
+  listener_ = table_.addListener(
+      [this] { emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole}); });
 }
 
-ConnectionGridModel::~ConnectionGridModel() { table_.removeListener(listener_); }
+ConnectionGridModel::~ConnectionGridModel() {
+  table_.removeListener(listener_);
+}
 
 int ConnectionGridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : ConnectionTable::kRowCount - 1;

@@ -12,7 +12,7 @@ namespace kinetra::ui {
 
 class ConnectionGridModel : public QAbstractTableModel {
   Q_OBJECT
-public:
+ public:
   explicit ConnectionGridModel(ConnectionTable& table, QObject* parent = nullptr);
   ~ConnectionGridModel() override;
 
@@ -24,14 +24,14 @@ public:
 
   ConnectionTable& table() const { return table_; }
 
-private:
+ private:
   ConnectionTable& table_;
   int listener_ = 0;
 };
 
 class ConnectionGridView : public QTableView {
   Q_OBJECT
-public:
+ public:
   static constexpr int kRowHeight = 22;
   static constexpr int kTableWidth = 190;
 
@@ -44,7 +44,7 @@ public:
   // The table cell under a point of the viewport: {column, row}; row 0 = none.
   std::pair<int, int> tableCellAt(const QPoint& viewportPos) const;
 
-signals:
+ signals:
   // A cell was clicked (released where it was pressed, no row drag).
   void cellClicked(int col, int row);
   void cellDoubleClicked(int col, int row);
@@ -53,14 +53,14 @@ signals:
   // A row was dragged from `from` and dropped on row `to`.
   void rowDropped(int from, int to);
 
-protected:
+ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
-private:
+ private:
   ConnectionGridModel* model_;
   // The press that may become a click or a row drag.
   int sourceCol_ = -1;

@@ -18,16 +18,15 @@
 #include <algorithm>
 
 #include "sim/dispatcher.h"
+#include "sim/part_factory.h"
 #include "store/prop_save_file.h"
 #include "ui/common/dialogs.h"
-#include "ui/plan/grid_view.h"
-#include "ui/setup/group_set.h"
-#include "ui/plan/palette.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
+#include "ui/plan/grid_view.h"
+#include "ui/plan/palette.h"
 #include "ui/plan/startup.h"
-
-#include "sim/part_factory.h"
+#include "ui/setup/group_set.h"
 
 namespace kinetra::ui {
 
@@ -35,7 +34,9 @@ namespace {
 
 const QColor kSilver(192, 192, 192);
 
-void registerParts(kinetra::Circuit& circuit) { kinetra::registerPartModels(circuit); }
+void registerParts(kinetra::Circuit& circuit) {
+  kinetra::registerPartModels(circuit);
+}
 
 bool runningUnderDebugger() {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -155,7 +156,9 @@ TfrmBodyPlan::~TfrmBodyPlan() {
     if (w->isWindow()) delete w;
 }
 
-void TfrmBodyPlan::Dispatcher(bool ResetX, bool ResetY) { dispatcher_->Dispatcher(ResetX, ResetY); }
+void TfrmBodyPlan::Dispatcher(bool ResetX, bool ResetY) {
+  dispatcher_->Dispatcher(ResetX, ResetY);
+}
 
 void TfrmBodyPlan::buildMenus() {
   QMenuBar* bar = menuBar();
@@ -293,7 +296,9 @@ void TfrmBodyPlan::connectGrid() {
 
 // ---------------------------------------------------------------------------
 
-PaletteGroup* TfrmBodyPlan::group(PartFamily family) const { return palette_->group(family); }
+PaletteGroup* TfrmBodyPlan::group(PartFamily family) const {
+  return palette_->group(family);
+}
 
 PaletteGroup* TfrmBodyPlan::groupForName(const QString& name) const {
   // Only the part icons carry a family; any other name has no group.
@@ -309,7 +314,9 @@ PartIcon* TfrmBodyPlan::icon(const QString& name) const {
   return it == iconByName_.end() ? nullptr : it->second;
 }
 
-bool TfrmBodyPlan::isOnField(const QWidget& icon) const { return icon.parentWidget() == field_; }
+bool TfrmBodyPlan::isOnField(const QWidget& icon) const {
+  return icon.parentWidget() == field_;
+}
 
 QString TfrmBodyPlan::statusText(int panel) const {
   return panel >= 0 && panel < kStatusPanelCount ? panels_[panel]->text() : QString();
@@ -325,7 +332,9 @@ QAction* TfrmBodyPlan::menuItem(const QString& name) const {
   return nullptr;
 }
 
-bool TfrmBodyPlan::hintsOn() const { return menuItem("mnuHints")->isChecked(); }
+bool TfrmBodyPlan::hintsOn() const {
+  return menuItem("mnuHints")->isChecked();
+}
 
 void TfrmBodyPlan::mnuHintsClick() {
   // Pop-up hints follow the mark (eventFilter); long hints always reach the
@@ -401,8 +410,10 @@ void TfrmBodyPlan::openPartWindowOnField(PartIcon& icon) {
   if (left + size.width() > field_->width())
     while (left + size.width() + 5 > field_->width()) left -= 5;
   const QPoint global = field_->mapToGlobal(QPoint(left, top));
-  if (w->isWindow()) w->move(global);
-  else w->move(w->parentWidget() ? w->parentWidget()->mapFromGlobal(global) : global);
+  if (w->isWindow())
+    w->move(global);
+  else
+    w->move(w->parentWidget() ? w->parentWidget()->mapFromGlobal(global) : global);
   w->show();
   bringToFront(w);
 }
@@ -414,7 +425,9 @@ std::vector<Wire> TfrmBodyPlan::wires() const {
   return computeWires(circuit_->Grid, [this](const QString& name) -> QWidget* { return icon(name); });
 }
 
-void TfrmBodyPlan::DrawWires() { field_->update(); }
+void TfrmBodyPlan::DrawWires() {
+  field_->update();
+}
 
 void TfrmBodyPlan::SetSmallestIconToFront(QWidget* container) {
   if (!container) return;
@@ -435,8 +448,10 @@ void TfrmBodyPlan::SetSmallestIconToFront(QWidget* container) {
   }
   front->raise();
   const QString caption = container->objectName().mid(3) + " [" + QString::number(n) + "]";
-  if (auto* g = qobject_cast<QGroupBox*>(container)) g->setTitle(caption);
-  else if (container == field_) field_->setCaption(caption);
+  if (auto* g = qobject_cast<QGroupBox*>(container))
+    g->setTitle(caption);
+  else if (container == field_)
+    field_->setCaption(caption);
 }
 
 void TfrmBodyPlan::PositionScopeIcon(const QString& name) {
@@ -445,11 +460,16 @@ void TfrmBodyPlan::PositionScopeIcon(const QString& name) {
   if (!ic || ic->family() != PartFamily::Scope) return;
   int dx = 0;
   int top = 0;
-  if (name == "Scope_Blue") dx = 2, top = 20;
-  else if (name == "Scope_Black") dx = 54, top = 20;
-  else if (name == "Scope_Red") dx = 2, top = 47;
-  else if (name == "Scope_Green") dx = 54, top = 47;
-  else return;
+  if (name == "Scope_Blue")
+    dx = 2, top = 20;
+  else if (name == "Scope_Black")
+    dx = 54, top = 20;
+  else if (name == "Scope_Red")
+    dx = 2, top = 47;
+  else if (name == "Scope_Green")
+    dx = 54, top = 47;
+  else
+    return;
   ic->setParent(scopes);
   ic->setGeometry(scopes->x() + dx, top, 50, ic->height());
   ic->show();
@@ -477,7 +497,9 @@ void TfrmBodyPlan::RemoveEntry(const QString& name) {
   DrawWires();
 }
 
-void TfrmBodyPlan::RenumberGrid() { circuit_->Grid.RenumberGrid(); }
+void TfrmBodyPlan::RenumberGrid() {
+  circuit_->Grid.RenumberGrid();
+}
 
 void TfrmBodyPlan::dockIcon(const QString& name) {
   PartIcon* ic = icon(name);
@@ -507,12 +529,13 @@ void TfrmBodyPlan::setIconColours(const QString& name, std::optional<QColor> fil
 // Wiring and drops
 
 bool TfrmBodyPlan::ConnectByClick(PartIcon& icon, int X, int Y) {
-  const kinetra::ConnectResult r =
-      rules_->ConnectByClick(icon.name().toStdString(), icon.width(), icon.height(), X, Y);
+  const kinetra::ConnectResult r = rules_->ConnectByClick(icon.name().toStdString(), icon.width(), icon.height(), X, Y);
   grid_->setCurrentTableRow(rules_->currentRow);
   const QString text = QString::fromStdString(r.text);
-  if (r.where == kinetra::MessageTarget::StatusBar) setStatusText(kMessagePanel, text);
-  else if (r.where == kinetra::MessageTarget::MessageBox) showMessage(this, text);
+  if (r.where == kinetra::MessageTarget::StatusBar)
+    setStatusText(kMessagePanel, text);
+  else if (r.where == kinetra::MessageTarget::MessageBox)
+    showMessage(this, text);
   return r.result;
 }
 
@@ -530,8 +553,10 @@ void TfrmBodyPlan::dropOnField(PartIcon& icon, const QPoint& fieldPos) {
     if (qobject_cast<PartIcon*>(o)) ++inOldParent;
   if (inOldParent == 1) {
     const QString plain = oldParent->objectName().mid(3);
-    if (auto* g = qobject_cast<QGroupBox*>(oldParent)) g->setTitle(plain);
-    else if (oldParent == field_) field_->setCaption(plain);
+    if (auto* g = qobject_cast<QGroupBox*>(oldParent))
+      g->setTitle(plain);
+    else if (oldParent == field_)
+      field_->setCaption(plain);
   }
   field_->setCaption(QString());
 
@@ -619,7 +644,8 @@ bool TfrmBodyPlan::event(QEvent* event) {
       if (!tip.isEmpty()) setStatusText(kMessagePanel, tip);
       return true;
     }
-    default: break;
+    default:
+      break;
   }
   return QMainWindow::event(event);
 }
@@ -632,9 +658,15 @@ bool TfrmBodyPlan::eventFilter(QObject* watched, QEvent* event) {
   if (watched == field_) {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick: fieldMousePressed(*static_cast<QMouseEvent*>(event)); break;
-      case QEvent::MouseMove: fieldMouseMoved(*static_cast<QMouseEvent*>(event)); break;
-      case QEvent::MouseButtonRelease: fieldMouseReleased(*static_cast<QMouseEvent*>(event)); break;
+      case QEvent::MouseButtonDblClick:
+        fieldMousePressed(*static_cast<QMouseEvent*>(event));
+        break;
+      case QEvent::MouseMove:
+        fieldMouseMoved(*static_cast<QMouseEvent*>(event));
+        break;
+      case QEvent::MouseButtonRelease:
+        fieldMouseReleased(*static_cast<QMouseEvent*>(event));
+        break;
       case QEvent::ContextMenu: {
         // The mouse opens the popup when the right button comes up (see
         // fieldMouseReleased), so a rectangle can be drawn with it held down.
@@ -642,7 +674,8 @@ bool TfrmBodyPlan::eventFilter(QObject* watched, QEvent* event) {
         if (ce->reason() != QContextMenuEvent::Mouse && popupEnabled_) popDragChange_->popup(ce->globalPos());
         return true;
       }
-      default: break;
+      default:
+        break;
     }
   }
   return QMainWindow::eventFilter(watched, event);
@@ -834,8 +867,10 @@ void TfrmBodyPlan::endDrag(const QPoint& globalPos, bool drop) {
   if (!drop || !wasActive || !icon) return;
   const DropSpot spot = dropSpotAt(globalPos);
   if (!accepts(spot, *icon)) return;
-  if (spot.kind == DropKind::Field) dropOnField(*icon, spot.pos);
-  else if (spot.kind == DropKind::Group) dropOnPalette(*spot.group, *icon);
+  if (spot.kind == DropKind::Field)
+    dropOnField(*icon, spot.pos);
+  else if (spot.kind == DropKind::Group)
+    dropOnPalette(*spot.group, *icon);
 }
 
 TfrmBodyPlan::DropSpot TfrmBodyPlan::dropSpotAt(const QPoint& globalPos) const {
@@ -867,10 +902,13 @@ TfrmBodyPlan::DropSpot TfrmBodyPlan::dropSpotAt(const QPoint& globalPos) const {
 
 bool TfrmBodyPlan::accepts(const DropSpot& spot, const PartIcon& icon) const {
   switch (spot.kind) {
-    case DropKind::Field: return true;
-    case DropKind::Group: return acceptsOnGroup(icon, *spot.group);
+    case DropKind::Field:
+      return true;
+    case DropKind::Group:
+      return acceptsOnGroup(icon, *spot.group);
     case DropKind::Grid:  // the table takes only its own rows
-    case DropKind::None: break;
+    case DropKind::None:
+      break;
   }
   return false;
 }

@@ -13,11 +13,11 @@
 #include "sim/circuit.h"
 #include "sim/connection_rules.h"
 #include "sim/part_names.h"
-#include "ui/setup/help.h"
-#include "ui/plan/part_icon.h"
 #include "ui/parts/part_window_host.h"
+#include "ui/plan/part_icon.h"
 #include "ui/plan/plan_field.h"
 #include "ui/plan/startup.h"
+#include "ui/setup/help.h"
 
 class QAction;
 class QLabel;
@@ -40,7 +40,7 @@ class TPropSaveMain;
 
 class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouseHandler, public HelpHost {
   Q_OBJECT
-public:
+ public:
   static constexpr int kStatusPanelCount = 8;
   static constexpr int kMessagePanel = 7;
 
@@ -162,19 +162,19 @@ public:
   void setPopupHints(bool) override {}
   void setMessageText(const QString& text) override { setStatusText(kMessagePanel, text); }
 
-signals:
+ signals:
   void firstActivated();
   // The window was closed; the program ends with it.
   void closed();
 
-protected:
+ protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-private:
+ private:
   void buildMenus();
   void buildStatusBar();
   void buildIcons();

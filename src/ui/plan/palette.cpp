@@ -82,7 +82,9 @@ void RollOutPalette::collapse() {
   emit expandedChanged(false);
 }
 
-void RollOutPalette::toggle() { expanded_ ? collapse() : expand(); }
+void RollOutPalette::toggle() {
+  expanded_ ? collapse() : expand();
+}
 
 void RollOutPalette::resizeEvent(QResizeEvent*) {
   pnlStatusRollout_->setGeometry(0, kHeaderHeight, kExpandedWidth, std::max(0, height() - kHeaderHeight));

@@ -13,19 +13,19 @@ namespace kinetra::ui {
 // A palette group box (pnlSteps, ...). Its caption is its title.
 class PaletteGroup : public QGroupBox {
   Q_OBJECT
-public:
+ public:
   PaletteGroup(const QString& objectName, const QString& caption, PartFamily family, QWidget* parent);
   PartFamily family() const { return family_; }
   // The family word a dragged control's name must start with ("STEP").
   QString familyWord() const;
 
-private:
+ private:
   PartFamily family_;
 };
 
 class RollOutPalette : public QWidget {
   Q_OBJECT
-public:
+ public:
   static constexpr int kExpandedWidth = 150;
   static constexpr int kCollapsedWidth = 22;
   static constexpr int kGroupWidth = 114;
@@ -43,15 +43,15 @@ public:
   const std::array<PaletteGroup*, 6>& groups() const { return groups_; }
   PaletteGroup* group(PartFamily family) const;
 
-signals:
+ signals:
   void expandedChanged(bool expanded);
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
-private:
+ private:
   QRect headerRect() const;
   bool expanded_ = true;
   QString caption_;

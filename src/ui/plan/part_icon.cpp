@@ -27,7 +27,8 @@ FamilyLook lookOf(const QString& name, PartFamily family) {
       return {QColor(192, 192, 192), Qt::white, QColor(0x40, 0x00, 0x40), PartIcon::Gradient::LeftToRight,
               "Synapse|Synapse and Single Dendrite Compartment"};
     case PartFamily::Dendrite:
-      return {QColor(0, 128, 128), Qt::white, Qt::white, PartIcon::Gradient::LeftToRight, "Dendrite|Dendrite Compartment"};
+      return {QColor(0, 128, 128), Qt::white, Qt::white, PartIcon::Gradient::LeftToRight,
+              "Dendrite|Dendrite Compartment"};
     case PartFamily::Soma:
       return {Qt::white, QColor(0, 0, 128), Qt::white, PartIcon::Gradient::TopToBottom,
               "Soma |izhikevich Soma & initial segment"};
@@ -35,12 +36,16 @@ FamilyLook lookOf(const QString& name, PartFamily family) {
       return {QColor(192, 220, 192), Qt::white, Qt::black, PartIcon::Gradient::LeftToRight, "Axon|Axon Compartment"};
     case PartFamily::Scope: {
       QColor fill = Qt::blue;
-      if (name == "Scope_Black") fill = Qt::black;
-      else if (name == "Scope_Red") fill = Qt::red;
-      else if (name == "Scope_Green") fill = QColor(0, 128, 0);
+      if (name == "Scope_Black")
+        fill = Qt::black;
+      else if (name == "Scope_Red")
+        fill = Qt::red;
+      else if (name == "Scope_Green")
+        fill = QColor(0, 128, 0);
       return {fill, Qt::white, Qt::black, PartIcon::Gradient::LeftToRight, "'Scope|Oscilloscope Trace"};
     }
-    case PartFamily::None: break;
+    case PartFamily::None:
+      break;
   }
   return {Qt::lightGray, Qt::white, Qt::black, PartIcon::Gradient::LeftToRight, ""};
 }
@@ -48,26 +53,39 @@ FamilyLook lookOf(const QString& name, PartFamily family) {
 
 QSize PartIcon::familySize(PartFamily family) {
   switch (family) {
-    case PartFamily::Step: return {66, 21};
-    case PartFamily::Synapse: return {84, 25};
-    case PartFamily::Dendrite: return {86, 25};
-    case PartFamily::Soma: return {70, 25};
-    case PartFamily::Axon: return {69, 25};
-    case PartFamily::Scope: return {50, 25};
-    case PartFamily::None: break;
+    case PartFamily::Step:
+      return {66, 21};
+    case PartFamily::Synapse:
+      return {84, 25};
+    case PartFamily::Dendrite:
+      return {86, 25};
+    case PartFamily::Soma:
+      return {70, 25};
+    case PartFamily::Axon:
+      return {69, 25};
+    case PartFamily::Scope:
+      return {50, 25};
+    case PartFamily::None:
+      break;
   }
   return {60, 25};
 }
 
 QPoint PartIcon::groupPlace(PartFamily family) {
   switch (family) {
-    case PartFamily::Step: return {20, 45};
-    case PartFamily::Synapse: return {13, 24};
-    case PartFamily::Dendrite: return {11, 32};
-    case PartFamily::Soma: return {19, 40};
-    case PartFamily::Axon: return {20, 25};
+    case PartFamily::Step:
+      return {20, 45};
+    case PartFamily::Synapse:
+      return {13, 24};
+    case PartFamily::Dendrite:
+      return {11, 32};
+    case PartFamily::Soma:
+      return {19, 40};
+    case PartFamily::Axon:
+      return {20, 25};
     case PartFamily::Scope:
-    case PartFamily::None: break;
+    case PartFamily::None:
+      break;
   }
   return {7, 20};
 }
@@ -171,7 +189,9 @@ void PartIcon::mouseReleaseEvent(QMouseEvent* event) {
 }
 // The second of two quick presses arrives as a double-click; on an icon it is
 // simply another press.
-void PartIcon::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void PartIcon::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+}
 
 void PartIcon::leaveEvent(QEvent* event) {
   if (handler_) handler_->iconLeft(*this);

@@ -15,7 +15,7 @@ class PartIcon;
 
 // Whoever handles the mouse on icons (the main window).
 class IconMouseHandler {
-public:
+ public:
   virtual ~IconMouseHandler() = default;
   virtual void iconPressed(PartIcon& icon, QMouseEvent& event) = 0;
   virtual void iconMoved(PartIcon& icon, QMouseEvent& event) = 0;
@@ -25,7 +25,7 @@ public:
 
 class PartIcon : public QWidget {
   Q_OBJECT
-public:
+ public:
   enum class Gradient { LeftToRight, TopToBottom };
 
   PartIcon(const QString& partName, QWidget* parent = nullptr);
@@ -49,7 +49,7 @@ public:
   // The icon's look drawn into a pixmap (the drag image).
   QPixmap snapshot() const;
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -57,7 +57,7 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
-private:
+ private:
   PartFamily family_;
   QString label_;
   Gradient gradient_ = Gradient::LeftToRight;

@@ -27,7 +27,7 @@ std::vector<Wire> computeWires(const ConnectionTable& table, const std::function
 
 class PlanField : public QWidget {
   Q_OBJECT
-public:
+ public:
   static const QColor kSkyBlue;
 
   explicit PlanField(QWidget* parent = nullptr);
@@ -47,10 +47,10 @@ public:
   void setSelectionRect(std::optional<QRect> rect);
   std::optional<QRect> selectionRect() const { return selection_; }
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
 
-private:
+ private:
   QString caption_;
   QColor color_;
   std::function<std::vector<Wire>()> wireSource_;

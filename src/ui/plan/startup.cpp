@@ -3,17 +3,16 @@
 #include <QGuiApplication>
 
 #include "sim/part_names.h"
-#include "ui/setup/group_set.h"
-#include "ui/setup/ipsp_window.h"
-#include "ui/plan/main_window.h"
-#include "ui/setup/neuron_select.h"
+#include "ui/parts/part_window.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
-
+#include "ui/plan/main_window.h"
 #include "ui/scope/oscilloscope.h"
-#include "ui/parts/part_window.h"
 #include "ui/scope/scope_chart.h"
 #include "ui/scope/scope_probe_window.h"
+#include "ui/setup/group_set.h"
+#include "ui/setup/ipsp_window.h"
+#include "ui/setup/neuron_select.h"
 
 namespace kinetra::ui {
 
@@ -36,7 +35,9 @@ DefaultWorkingFile& defaultWorkingFile() {
 }
 }  // namespace
 
-void setDefaultWorkingFile(const QString& path, bool readOnly) { defaultWorkingFile() = {path, readOnly}; }
+void setDefaultWorkingFile(const QString& path, bool readOnly) {
+  defaultWorkingFile() = {path, readOnly};
+}
 
 StartupOptions resolvedStartupOptions(StartupOptions options) {
   if (!options.workingFile.isEmpty()) return options;
@@ -59,7 +60,8 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
   created("TfrmBodyPlan", main_.get());
 
   // 2: the oscilloscope, which owns the clock.
-  auto* osc = new TfrmOscilloscope(main.circuit(), [&main](bool x, bool y) { main.Dispatcher(x, y); }, &main);
+  auto* osc = new TfrmOscilloscope(
+      main.circuit(), [&main](bool x, bool y) { main.Dispatcher(x, y); }, &main);
   oscilloscope_ = osc;
   created("TfrmOscilloscope", osc);
   main.attachSaver(osc);

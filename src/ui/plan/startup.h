@@ -45,7 +45,7 @@ void setDefaultWorkingFile(const QString& path, bool readOnly);
 StartupOptions resolvedStartupOptions(StartupOptions options);
 
 class ApplicationWindows {
-public:
+ public:
   static constexpr int kWindowCount = 169;
 
   explicit ApplicationWindows(const StartupOptions& options = {});
@@ -64,7 +64,7 @@ public:
   // The window created for a class name, or nullptr.
   QWidget* windowOfClass(const QString& className) const;
 
-private:
+ private:
   void created(const QString& className, QWidget* window);
 
   std::unique_ptr<TfrmBodyPlan> main_;

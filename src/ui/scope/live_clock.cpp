@@ -18,7 +18,9 @@ void LiveClock::start() {
   timer_.start();
 }
 
-void LiveClock::stop() { timer_.stop(); }
+void LiveClock::stop() {
+  timer_.stop();
+}
 
 bool LiveClock::runStep() {
   if (inStep_ || !step_) return false;

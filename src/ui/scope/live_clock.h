@@ -22,7 +22,7 @@ namespace kinetra::ui {
 
 class LiveClock : public QObject {
   Q_OBJECT
-public:
+ public:
   // At most this many steps run in one timer event.
   static constexpr int kMaxCatchUp = 25;
 
@@ -43,7 +43,7 @@ public:
   std::uint64_t stepsRun() const { return completed_; }
   std::uint64_t errors() const { return errors_; }
 
-private:
+ private:
   void onTimer();
 
   QTimer timer_;

@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -28,8 +28,7 @@ namespace kinetra::ui {
 namespace {
 
 // Probe colours in marker-layer order (5 Blue, 6 Red, 7 Green, 8 Black).
-const std::array<QColor, 4> kProbeColours = {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 128, 0),
-                                              QColor(0, 0, 0)};
+const std::array<QColor, 4> kProbeColours = {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 0)};
 const std::array<const char*, 4> kProbeNames = {"Blue", "Red", "Green", "Black"};
 
 // "short|long" hints: the short part is the tooltip, the long one the status tip.
@@ -50,7 +49,9 @@ QLineEdit* numberEdit(const char* name, QWidget* parent, bool readOnly) {
   return e;
 }
 
-QString fmt(const char* pattern, double v) { return QString::fromStdString(kinetra::formatFloat(pattern, v)); }
+QString fmt(const char* pattern, double v) {
+  return QString::fromStdString(kinetra::formatFloat(pattern, v));
+}
 
 }  // namespace
 
@@ -87,7 +88,9 @@ void MarkerShape::paintEvent(QPaintEvent*) {
   }
 }
 
-void MarkerShape::mousePressEvent(QMouseEvent*) { emit clicked(); }
+void MarkerShape::mousePressEvent(QMouseEvent*) {
+  emit clicked();
+}
 
 // --- TfrmOscilloscope -------------------------------------------------------
 
@@ -195,8 +198,8 @@ void TfrmOscilloscope::buildControls() {
   // text chooses that item).
   cbResolution_->setEditable(true);
   cbResolution_->setInsertPolicy(QComboBox::NoInsert);
-  cbResolution_->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}([.,][0-9]{0,4})?")), cbResolution_));
+  cbResolution_->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[0-9]{0,2}([.,][0-9]{0,4})?")), cbResolution_));
   setHint(cbResolution_, QStringLiteral("tau|Horizontal Resolution"));
   // Only a user's choice changes the resolution: restoring the saved text
   // shows it without applying it (the create handler starts at "1.0").
@@ -290,7 +293,9 @@ void TfrmOscilloscope::FormCreate() {
   clock_->Start();
 }
 
-void TfrmOscilloscope::clockStep() { clock_->tmrCycleTimer(); }
+void TfrmOscilloscope::clockStep() {
+  clock_->tmrCycleTimer();
+}
 
 void TfrmOscilloscope::enablePauseButton(const std::string& caption) {
   btnPauseAt_->setEnabled(true);
@@ -304,7 +309,9 @@ void TfrmOscilloscope::setTimerEnabled(bool enabled) {
     live_.stop();
 }
 
-void TfrmOscilloscope::setVrVPeak() { kinetra::setVrVPeak(circuit_); }
+void TfrmOscilloscope::setVrVPeak() {
+  kinetra::setVrVPeak(circuit_);
+}
 
 void TfrmOscilloscope::setPauseValue(double value) {
   const double v = std::clamp(value, 0.0, 1000.0);
@@ -312,19 +319,25 @@ void TfrmOscilloscope::setPauseValue(double value) {
   pauseValue_ = v;
 }
 
-void TfrmOscilloscope::btnStepClick() { clock_->btnStepClick(); }
+void TfrmOscilloscope::btnStepClick() {
+  clock_->btnStepClick();
+}
 
 // --- range and resolution ---------------------------------------------------
 
-void TfrmOscilloscope::onLeftMoved(int) { applyRangeGap(false); }
+void TfrmOscilloscope::onLeftMoved(int) {
+  applyRangeGap(false);
+}
 
-void TfrmOscilloscope::onRightMoved(int) { applyRangeGap(true); }
+void TfrmOscilloscope::onRightMoved(int) {
+  applyRangeGap(true);
+}
 
 void TfrmOscilloscope::applyRangeGap(bool rightMoved) {
   if (adjustingRange_) return;
   adjustingRange_ = true;
-  const RangeGap g = enforceRangeGap(sliderRange_->PositionLeft(), sliderRange_->PositionRight(), rightMoved,
-                                     sliderRange_->maximum());
+  const RangeGap g =
+      enforceRangeGap(sliderRange_->PositionLeft(), sliderRange_->PositionRight(), rightMoved, sliderRange_->maximum());
   const bool leftChanged = rightMoved ? g.left != sliderRange_->PositionLeft() : true;
   const bool rightChanged = rightMoved ? true : g.right != sliderRange_->PositionRight();
   if (g.left != sliderRange_->PositionLeft()) sliderRange_->setPositionLeft(g.left);
@@ -438,7 +451,9 @@ void TfrmOscilloscope::chartMouseDown(Qt::MouseButton button, QPoint pixel) {
   scope_->ShowGraf();
 }
 
-void TfrmOscilloscope::setReadOut(QLineEdit* edit, double value) { edit->setText(fmt("#0.0#", value)); }
+void TfrmOscilloscope::setReadOut(QLineEdit* edit, double value) {
+  edit->setText(fmt("#0.0#", value));
+}
 
 void TfrmOscilloscope::chartMouseMove(QPoint pixel, bool insidePlot) {
   if (!insidePlot) {
@@ -481,9 +496,8 @@ bool TfrmOscilloscope::exportSweep() {
   const QString csvName = chooseFile(this, csvRequest);
   if (csvName.isEmpty()) return false;
 
-  const QString csv =
-      scope_->tracesCsv({QStringLiteral("Scope_Blue"), QStringLiteral("Scope_Red"), QStringLiteral("Scope_Green"),
-                         QStringLiteral("Scope_Black")});
+  const QString csv = scope_->tracesCsv({QStringLiteral("Scope_Blue"), QStringLiteral("Scope_Red"),
+                                         QStringLiteral("Scope_Green"), QStringLiteral("Scope_Black")});
   QSaveFile file(csvName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(csv.toUtf8()) < 0 || !file.commit()) {
     showMessage(this, file.errorString() + QStringLiteral(": ") + csvName);

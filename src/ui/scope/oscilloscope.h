@@ -29,7 +29,7 @@ namespace kinetra::ui {
 // marker layer (or resets the markers).
 class MarkerShape : public QWidget {
   Q_OBJECT
-public:
+ public:
   MarkerShape(const QString& objectName, const QString& text, QWidget* parent);
   void setFillColour(const QColor& c);
   void setGradientEndColour(const QColor& c);
@@ -38,14 +38,14 @@ public:
   bool selected = false;  // the shape's tag: its selected flag
   QSize sizeHint() const override { return {24, 22}; }
 
-signals:
+ signals:
   void clicked();
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
-private:
+ private:
   QString text_;
   QColor fill_ = Qt::white;
   QColor gradientEnd_ = Qt::white;
@@ -53,7 +53,7 @@ private:
 
 class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   Q_OBJECT
-public:
+ public:
   // `dispatch` runs one dispatcher call (the main window's); without one the
   // window runs a dispatcher of its own over the circuit.
   explicit TfrmOscilloscope(kinetra::Circuit& circuit, kinetra::SimulationClock::Dispatch dispatch = {},
@@ -99,11 +99,11 @@ public:
   // the file dialog seam. False when cancelled or a write failed.
   bool exportSweep();
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+ private:
   void buildControls();
   void btnStepClick();
   void onLeftMoved(int position);

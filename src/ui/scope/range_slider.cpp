@@ -8,7 +8,7 @@
 namespace kinetra::ui {
 
 namespace {
-constexpr int kMargin = 8;      // room for a thumb at either end [px]
+constexpr int kMargin = 8;  // room for a thumb at either end [px]
 constexpr int kThumbWidth = 10;
 }  // namespace
 
@@ -42,10 +42,16 @@ RangeSlider::RangeSlider(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize RangeSlider::sizeHint() const { return {400, 22}; }
-QSize RangeSlider::minimumSizeHint() const { return {60, 22}; }
+QSize RangeSlider::sizeHint() const {
+  return {400, 22};
+}
+QSize RangeSlider::minimumSizeHint() const {
+  return {60, 22};
+}
 
-int RangeSlider::clamp(int p) const { return std::clamp(p, 0, maximum_); }
+int RangeSlider::clamp(int p) const {
+  return std::clamp(p, 0, maximum_);
+}
 
 void RangeSlider::setMaximum(int maximum) {
   maximum_ = std::max(1, maximum);
@@ -111,6 +117,8 @@ void RangeSlider::mouseMoveEvent(QMouseEvent* event) {
   if (dragging_ == Thumb::Right && p != right_) setPositionRight(p);
 }
 
-void RangeSlider::mouseReleaseEvent(QMouseEvent*) { dragging_ = Thumb::None; }
+void RangeSlider::mouseReleaseEvent(QMouseEvent*) {
+  dragging_ = Thumb::None;
+}
 
 }  // namespace kinetra::ui

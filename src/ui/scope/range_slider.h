@@ -8,7 +8,7 @@ namespace kinetra::ui {
 
 class RangeSlider : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit RangeSlider(QWidget* parent = nullptr);
 
   int maximum() const { return maximum_; }
@@ -27,17 +27,17 @@ public:
   // Thumb geometry, for tests that drag a thumb with the mouse.
   int pixelOf(int position) const;
 
-signals:
+ signals:
   void leftChanged(int position);
   void rightChanged(int position);
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+ private:
   int positionAt(int pixel) const;
   int clamp(int p) const;
   enum class Thumb { None, Left, Right };

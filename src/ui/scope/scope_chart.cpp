@@ -14,12 +14,15 @@ constexpr int kTraceLayers = 4;
 // (the buffers must not grow with a runaway counter).
 constexpr int kMaxSampledTick = 1 << 20;
 
-QColor toQColor(kinetra::Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor toQColor(kinetra::Rgb c) {
+  return QColor(c.r, c.g, c.b);
+}
 
 QCPScatterStyle markStyle(MarkSymbol symbol, const QColor& colour) {
   // Two clearly different shapes: the left marker points down onto the trace,
   // the right marker is a diamond.
-  const auto shape = symbol == MarkSymbol::LeftMarker ? QCPScatterStyle::ssTriangleInverted : QCPScatterStyle::ssDiamond;
+  const auto shape =
+      symbol == MarkSymbol::LeftMarker ? QCPScatterStyle::ssTriangleInverted : QCPScatterStyle::ssDiamond;
   return QCPScatterStyle(shape, colour, colour, 9);
 }
 
@@ -27,27 +30,27 @@ QCPScatterStyle markStyle(MarkSymbol symbol, const QColor& colour) {
 
 // Paints a contiguous band of chart layers from their buffers.
 class ScopeChart::LayerPainter : public QCPLayerable {
-public:
+ public:
   LayerPainter(ScopeChart* chart, int first, int last, const QString& layerName)
       : QCPLayerable(chart, layerName), chart_(chart), first_(first), last_(last) {}
 
-protected:
+ protected:
   void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
   QRect clipRect() const override { return chart_->axisRect()->rect(); }
   void draw(QCPPainter* painter) override {
     for (int n = first_; n <= last_; ++n) chart_->paintLayer(painter, n);
   }
 
-private:
+ private:
   ScopeChart* chart_;
   int first_, last_;
 };
 
 class ScopeChart::CrossHairPainter : public QCPLayerable {
-public:
+ public:
   explicit CrossHairPainter(ScopeChart* chart) : QCPLayerable(chart, QStringLiteral("overlay")), chart_(chart) {}
 
-protected:
+ protected:
   void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
   QRect clipRect() const override { return chart_->axisRect()->rect(); }
   void draw(QCPPainter* painter) override {
@@ -59,7 +62,7 @@ protected:
     painter->drawLine(QPointF(r.left(), p.y()), QPointF(r.right(), p.y()));
   }
 
-private:
+ private:
   ScopeChart* chart_;
 };
 
@@ -167,12 +170,22 @@ void ScopeChart::SetActiveLayer(int layer) {
   if (layer >= 1 && layer <= kLayerCount) activeLayer_ = layer;
 }
 
-void ScopeChart::SetDataColor(kinetra::Rgb colour) { colour_ = toQColor(colour); }
-void ScopeChart::SetDataColor(const QColor& colour) { colour_ = colour; }
-void ScopeChart::SetLineWidth(int width) { width_ = std::max(1, width); }
-void ScopeChart::SetPenStyle(kinetra::PenStyle style) { style_ = style; }
+void ScopeChart::SetDataColor(kinetra::Rgb colour) {
+  colour_ = toQColor(colour);
+}
+void ScopeChart::SetDataColor(const QColor& colour) {
+  colour_ = colour;
+}
+void ScopeChart::SetLineWidth(int width) {
+  width_ = std::max(1, width);
+}
+void ScopeChart::SetPenStyle(kinetra::PenStyle style) {
+  style_ = style;
+}
 
-void ScopeChart::MoveTo(double x, double y) { pen_ = QPointF(x, y); }
+void ScopeChart::MoveTo(double x, double y) {
+  pen_ = QPointF(x, y);
+}
 
 void ScopeChart::DrawTo(double x, double y) {
   Layer& lay = L(activeLayer_);
@@ -251,10 +264,16 @@ int ScopeChart::itemCount(int layer) const {
   return lay.segments + static_cast<int>(lay.marks.size() + lay.labels.size());
 }
 
-void ScopeChart::ShowGraf() { fullDirty_ = true; }
+void ScopeChart::ShowGraf() {
+  fullDirty_ = true;
+}
 
-void ScopeChart::SuppressPaint() { suppressed_ = true; }
-void ScopeChart::ReleasePaint() { suppressed_ = false; }
+void ScopeChart::SuppressPaint() {
+  suppressed_ = true;
+}
+void ScopeChart::ReleasePaint() {
+  suppressed_ = false;
+}
 
 // --- scales -----------------------------------------------------------------
 
@@ -284,7 +303,9 @@ void ScopeChart::SetLayerVisible(int layer, bool visible) {
   touch(layer);
 }
 
-bool ScopeChart::LayerVisible(int layer) const { return layer >= 1 && layer <= kLayerCount && layers_[layer - 1].visible; }
+bool ScopeChart::LayerVisible(int layer) const {
+  return layer >= 1 && layer <= kLayerCount && layers_[layer - 1].visible;
+}
 
 void ScopeChart::SetRange(int layer, double xLow, double yLow, double xHigh, double yHigh) {
   SetXRange(xLow, xHigh);
@@ -297,8 +318,12 @@ void ScopeChart::SetXRange(double low, double high) {
   fullDirty_ = true;
 }
 
-double ScopeChart::XLow() const { return xAxis->range().lower; }
-double ScopeChart::XHigh() const { return xAxis->range().upper; }
+double ScopeChart::XLow() const {
+  return xAxis->range().lower;
+}
+double ScopeChart::XHigh() const {
+  return xAxis->range().upper;
+}
 
 void ScopeChart::M2R(int layer, double px, double py, double& x, double& y) const {
   x = xAxis->pixelToCoord(px);
@@ -309,7 +334,9 @@ QPointF ScopeChart::R2M(int layer, double x, double y) const {
   return QPointF(xAxis->coordToPixel(x), layerYAxis(layer)->coordToPixel(y));
 }
 
-bool ScopeChart::insidePlot(const QPointF& px) const { return axisRect()->rect().contains(px.toPoint()); }
+bool ScopeChart::insidePlot(const QPointF& px) const {
+  return axisRect()->rect().contains(px.toPoint());
+}
 
 // --- crosshair and mouse ----------------------------------------------------
 
@@ -415,8 +442,7 @@ QString ScopeChart::tracesCsv(const QStringList& columnNames) const {
     out += QString::number(t);
     for (int i = 0; i < kTraceLayers; ++i) {
       out += QLatin1Char(',');
-      if (t < layers_[i].sampled.size() && layers_[i].sampled[t])
-        out += QString::number(layers_[i].samples[t], 'g', 9);
+      if (t < layers_[i].sampled.size() && layers_[i].sampled[t]) out += QString::number(layers_[i].samples[t], 'g', 9);
     }
     out += QLatin1Char('\n');
   }

@@ -7,14 +7,14 @@
 // Layers 1-4 are the probes' traces, 5-8 their marker layers. Every layer's X is
 // the time axis Scale1X; layer n (1-4) and n+4 share the Y scale n. Layers 9-16
 // carry nothing and follow Scale1X / Scale1Y.
+#include <qcustomplot.h>
+
 #include <QColor>
 #include <QPointF>
 #include <QString>
 #include <QTimer>
 #include <array>
 #include <vector>
-
-#include <qcustomplot.h>
 
 #include "sim/chart_sink.h"
 #include "sim/clock.h"
@@ -26,7 +26,7 @@ enum class TextAlign { Left, Right };
 
 class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra::ClockChart {
   Q_OBJECT
-public:
+ public:
   static constexpr int kLayerCount = 16;
   static constexpr int kScaleCount = 4;
   // Display rate of the repaint timer [ms].
@@ -153,17 +153,17 @@ public:
   // "tick,<names...>" with absolute mV, empty where nothing was drawn.
   QString tracesCsv(const QStringList& columnNames) const;
 
-signals:
+ signals:
   void chartMouseDown(Qt::MouseButton button, QPoint pixel);
   void chartMouseMove(QPoint pixel, bool insidePlot);
   void chartMouseLeave();
 
-protected:
+ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
-private:
+ private:
   class LayerPainter;
   class CrossHairPainter;
   friend class LayerPainter;

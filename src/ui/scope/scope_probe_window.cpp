@@ -29,9 +29,9 @@ QColor probeColour(const kinetra::ScopeProbePart& part) {
 }  // namespace
 
 ScopeProbeWindow::ScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
-                                     QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+                                   QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       name_(name),
       part_(probeOf(circuit, name)),
       host_(host) {
@@ -130,12 +130,16 @@ void ScopeProbeWindow::btnDockClick() {
   close();
 }
 
-void ScopeProbeWindow::UpDown1Click(bool up) { part_.UpDown1Click(up); }
+void ScopeProbeWindow::UpDown1Click(bool up) {
+  part_.UpDown1Click(up);
+}
 
-void ScopeProbeWindow::btnResetClick() { part_.btnResetClick(); }
+void ScopeProbeWindow::btnResetClick() {
+  part_.btnResetClick();
+}
 
 ScopeProbeWindow* createScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
-                                          TfrmOscilloscope& oscilloscope, QWidget* parent) {
+                                         TfrmOscilloscope& oscilloscope, QWidget* parent) {
   // The probe model sets up its layer and scale on the chart when it is made.
   if (circuit.chart == nullptr) circuit.chart = &oscilloscope.Scope();
   return new ScopeProbeWindow(name, circuit, host, parent);

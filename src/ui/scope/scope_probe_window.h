@@ -21,7 +21,7 @@ class TfrmOscilloscope;
 
 class ScopeProbeWindow : public QWidget {
   Q_OBJECT
-public:
+ public:
   ScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host, QWidget* parent = nullptr);
 
   const QString& partName() const { return name_; }
@@ -35,7 +35,7 @@ public:
   void UpDown1Click(bool up);
   void btnResetClick();
 
-private:
+ private:
   QString name_;
   kinetra::ScopeProbePart& part_;
   PartWindowHost& host_;
@@ -45,6 +45,6 @@ private:
 // Creates a probe's window (hidden). The oscilloscope window must exist first:
 // the probe sets up its layer and Y scale on its chart while it is created.
 ScopeProbeWindow* createScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
-                                          TfrmOscilloscope& oscilloscope, QWidget* parent = nullptr);
+                                         TfrmOscilloscope& oscilloscope, QWidget* parent = nullptr);
 
 }  // namespace kinetra::ui

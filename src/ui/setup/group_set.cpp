@@ -16,15 +16,15 @@
 #include "sim/soma.h"
 #include "sim/step.h"
 #include "sim/synapse.h"
+#include "ui/common/dialogs.h"
 #include "ui/parts/axon_frame.h"
 #include "ui/parts/controls_widgets.h"
 #include "ui/parts/dendrite_frame.h"
-#include "ui/common/dialogs.h"
-#include "ui/plan/part_icon.h"
 #include "ui/parts/part_window.h"
 #include "ui/parts/soma_frame.h"
 #include "ui/parts/step_frame.h"
 #include "ui/parts/synapse_frame.h"
+#include "ui/plan/part_icon.h"
 
 namespace kinetra::ui {
 
@@ -38,7 +38,7 @@ namespace {
 // One grab square; it hands its mouse to the handle and keeps the press from
 // reaching the field below (a press on the field would detach the handle).
 class GrabSquare : public QWidget {
-public:
+ public:
   GrabSquare(TStretchHandle& handle, TStretchHandle::Corner corner, QWidget* parent)
       : QWidget(parent), handle_(handle), corner_(corner) {
     setObjectName(QStringLiteral("SH"));
@@ -48,7 +48,7 @@ public:
     setToolTip(resizes ? QStringLiteral("Resize the selected parts") : QStringLiteral("Move the selected parts"));
   }
 
-protected:
+ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
@@ -68,16 +68,20 @@ protected:
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
 
-private:
+ private:
   TStretchHandle& handle_;
   TStretchHandle::Corner corner_;
 };
 
 }  // namespace
 
-TStretchHandle::TStretchHandle(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("SH")); }
+TStretchHandle::TStretchHandle(QObject* parent) : QObject(parent) {
+  setObjectName(QStringLiteral("SH"));
+}
 
-TStretchHandle::~TStretchHandle() { Detach(); }
+TStretchHandle::~TStretchHandle() {
+  Detach();
+}
 
 void TStretchHandle::Attach(QWidget* control) {
   if (!control || !control->parentWidget()) return;
@@ -172,7 +176,9 @@ void TStretchHandle::dragTo(const QPoint& globalPos) {
   emit changed();
 }
 
-void TStretchHandle::endDrag() { dragging_ = false; }
+void TStretchHandle::endDrag() {
+  dragging_ = false;
+}
 
 bool TStretchHandle::eventFilter(QObject* watched, QEvent* event) {
   for (std::size_t i = 0; i < marks_.size(); ++i) {
@@ -182,11 +188,16 @@ bool TStretchHandle::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Resize:
       case QEvent::Show:
       case QEvent::Hide:
-      case QEvent::ZOrderChange: place(marks_[i]); break;
+      case QEvent::ZOrderChange:
+        place(marks_[i]);
+        break;
       // A control that leaves its container (docked to the palette) is no
       // longer part of the group on the field.
-      case QEvent::ParentChange: drop(i); break;
-      default: break;
+      case QEvent::ParentChange:
+        drop(i);
+        break;
+      default:
+        break;
     }
     break;
   }
@@ -231,9 +242,9 @@ TfrmClone::TfrmClone(kinetra::Circuit& circuit, QWidget* parent)
     return nullptr;
   };
 
-  auto add = [this](PartFamily kind, QString heading, QString pnl, QString cb, QString disc, QString dock,
-                    QString set, QString frame, QString noCbOn, QString noDisc, QString noDock, QString noFrame,
-                    QStringList values, bool weight) {
+  auto add = [this](PartFamily kind, QString heading, QString pnl, QString cb, QString disc, QString dock, QString set,
+                    QString frame, QString noCbOn, QString noDisc, QString noDock, QString noFrame, QStringList values,
+                    bool weight) {
     auto p = std::make_unique<Panel>();
     p->kind = kind;
     p->heading = std::move(heading);
@@ -317,7 +328,8 @@ void TfrmClone::buildPanel(Panel& p, kinetra::Circuit& circuit) {
       p.templatePart = std::move(part);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 
   p.pnl = new QFrame(this);
@@ -416,7 +428,9 @@ void TfrmClone::Attach(QWidget* item) {
   p->pnl->show();
 }
 
-void TfrmClone::Detach() { SH_->Detach(); }
+void TfrmClone::Detach() {
+  SH_->Detach();
+}
 
 void TfrmClone::hidePanels() {
   for (auto& p : panels_) {
@@ -453,21 +467,27 @@ void TfrmClone::setOne(const Panel& p, const QString& name) {
   auto* partWindow = qobject_cast<PartWindow*>(window);
 
   // The check box's own setter: the window's On action runs on a change only.
-  if (auto* on = window->findChild<QCheckBox*>(QStringLiteral("cbOn"))) on->setChecked(p.cb->isChecked());
-  else report(p.noCbOn);
+  if (auto* on = window->findChild<QCheckBox*>(QStringLiteral("cbOn")))
+    on->setChecked(p.cb->isChecked());
+  else
+    report(p.noCbOn);
 
   if (p.disconnect->isChecked()) {
     if (auto* b = window->findChild<QPushButton*>(QStringLiteral("btnDisconnect"))) {
-      if (partWindow) partWindow->btnDisconnectClick();
-      else b->click();
+      if (partWindow)
+        partWindow->btnDisconnectClick();
+      else
+        b->click();
     } else {
       report(p.noDisconnect);
     }
   }
   if (p.dock->isChecked()) {
     if (auto* b = window->findChild<QPushButton*>(QStringLiteral("btnDock"))) {
-      if (partWindow) partWindow->btnDockClick();
-      else b->click();
+      if (partWindow)
+        partWindow->btnDockClick();
+      else
+        b->click();
     } else {
       report(p.noDock);
     }
@@ -492,8 +512,10 @@ void TfrmClone::setOne(const Panel& p, const QString& name) {
     // The model's value setter: the part recomputes as after a user change.
     to->model().setValue(from->model().value());
   }
-  if (partWindow) partWindow->refreshControls();
-  else target->refreshViews();
+  if (partWindow)
+    partWindow->refreshControls();
+  else
+    target->refreshViews();
 }
 
 }  // namespace kinetra::ui

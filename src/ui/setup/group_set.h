@@ -34,7 +34,7 @@ class PartFrameWidget;
 // and what the position saver stores.
 class TStretchHandle : public QObject {
   Q_OBJECT
-public:
+ public:
   static constexpr int kGrabSize = 6;
   static constexpr int kMinimumSize = 10;  // a resize never makes a control smaller than this
   enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
@@ -54,14 +54,14 @@ public:
   void dragTo(const QPoint& globalPos);
   void endDrag();
 
-signals:
+ signals:
   // Attached controls were moved or resized.
   void changed();
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   struct Mark {
     QPointer<QWidget> control;
     std::array<QPointer<QWidget>, 4> grabs;
@@ -77,11 +77,11 @@ private:
 
 class TfrmClone : public QWidget {
   Q_OBJECT
-public:
+ public:
   // The five kinds with a panel, left to right.
   static constexpr std::array<kinetra::PartFamily, 5> kKinds = {kinetra::PartFamily::Step, kinetra::PartFamily::Synapse,
-                                                                kinetra::PartFamily::Dendrite, kinetra::PartFamily::Soma,
-                                                                kinetra::PartFamily::Axon};
+                                                                kinetra::PartFamily::Dendrite,
+                                                                kinetra::PartFamily::Soma, kinetra::PartFamily::Axon};
 
   // The embedded frames are views of template parts of their own, bound to
   // the circuit's shared constants; the template parts are never in the
@@ -126,7 +126,7 @@ public:
   void btnSetSomaClick() { setKind(kinetra::PartFamily::Soma); }
   void btnSetAxonsClick() { setKind(kinetra::PartFamily::Axon); }
 
-private:
+ private:
   struct Panel;
   Panel* panelOf(kinetra::PartFamily kind) const;
   void buildPanel(Panel& p, kinetra::Circuit& circuit);

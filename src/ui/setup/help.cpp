@@ -49,14 +49,22 @@ constexpr const char* kIndexPage = "index.html";
 
 QString helpPageFile(HelpTopic topic) {
   switch (topic) {
-    case HelpTopic::Contact: return QStringLiteral("contact.html");
-    case HelpTopic::CellsIons: return QStringLiteral("cells_ions.html");
-    case HelpTopic::IonicCurrent: return QStringLiteral("ionic_current.html");
-    case HelpTopic::Simulator: return QStringLiteral("simulator.html");
-    case HelpTopic::SynapsesDendrites: return QStringLiteral("synapses_dendrites.html");
-    case HelpTopic::Soma: return QStringLiteral("soma.html");
-    case HelpTopic::Axon: return QStringLiteral("axon.html");
-    case HelpTopic::CompleteNeuron: return QStringLiteral("complete_neuron.html");
+    case HelpTopic::Contact:
+      return QStringLiteral("contact.html");
+    case HelpTopic::CellsIons:
+      return QStringLiteral("cells_ions.html");
+    case HelpTopic::IonicCurrent:
+      return QStringLiteral("ionic_current.html");
+    case HelpTopic::Simulator:
+      return QStringLiteral("simulator.html");
+    case HelpTopic::SynapsesDendrites:
+      return QStringLiteral("synapses_dendrites.html");
+    case HelpTopic::Soma:
+      return QStringLiteral("soma.html");
+    case HelpTopic::Axon:
+      return QStringLiteral("axon.html");
+    case HelpTopic::CompleteNeuron:
+      return QStringLiteral("complete_neuron.html");
   }
   return {};
 }
@@ -74,7 +82,9 @@ QString helpDirectory() {
   return {};
 }
 
-void setHelpDirectory(const QString& directory) { helpDirectoryOverride() = directory; }
+void setHelpDirectory(const QString& directory) {
+  helpDirectoryOverride() = directory;
+}
 
 QUrl helpPageUrl(HelpTopic topic, const QString& fragment) {
   const QString file = helpPageFile(topic);
@@ -88,7 +98,9 @@ QUrl helpPageUrl(HelpTopic topic, const QString& fragment) {
   return {};
 }
 
-void setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }
+void setUrlOpener(UrlOpener opener) {
+  urlOpener() = std::move(opener);
+}
 
 void openHelpPage(QWidget* parent, HelpTopic topic, const QString& fragment) {
   const QUrl url = helpPageUrl(topic, fragment);
@@ -180,7 +192,8 @@ void buildHelpMenu(QMenu* help, HelpHost& host) {
   for (const auto& p : pages)
     QObject::connect(add(p.name, QString::fromLatin1(p.caption)), &QAction::triggered, help, page(p.topic));
 
-  QAction* about = add("mnuAbout", QStringLiteral("About"), QStringLiteral("about|Details about this release of the simulator"));
+  QAction* about =
+      add("mnuAbout", QStringLiteral("About"), QStringLiteral("about|Details about this release of the simulator"));
   QObject::connect(about, &QAction::triggered, help, [&host] {
     auto* box = new TfrmAbout(host.helpParent());
     box->ShowVersion();
@@ -282,7 +295,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
                  QString::number(static_cast<int>(sizeof(void*) * 8)) + QStringLiteral(" Bit)"));
 }
 
-QString TfrmAbout::ShowVersion() { return ShowVersion(programVersionInfo()); }
+QString TfrmAbout::ShowVersion() {
+  return ShowVersion(programVersionInfo());
+}
 
 QString TfrmAbout::ShowVersion(const VersionInfo& info) {
   moInfo_->clear();

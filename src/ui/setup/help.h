@@ -61,7 +61,7 @@ QString hintLongPart(const QString& hint);
 
 // What the Help menu needs of the main window.
 class HelpHost {
-public:
+ public:
   virtual ~HelpHost() = default;
   // Parent of message boxes and About windows.
   virtual QWidget* helpParent() = 0;
@@ -109,7 +109,7 @@ VersionInfo programVersionInfo();
 // The About box. Each "About" creates another; closing one hides it.
 class TfrmAbout : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit TfrmAbout(QWidget* parent = nullptr);
 
   // Fills the box from the program's version information, shows it and
@@ -126,7 +126,7 @@ public:
   // The information box's lines.
   QStringList infoLines() const;
 
-private:
+ private:
   QLabel* lblProductName_;
   QLabel* lblVersion_;
   QLabel* lblComments_;

@@ -13,8 +13,7 @@
 namespace kinetra::ui {
 
 TfrmIPSP::TfrmIPSP(kinetra::Circuit& circuit, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
-      model_(std::make_unique<kinetra::IpspLevel>(circuit)) {
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), model_(std::make_unique<kinetra::IpspLevel>(circuit)) {
   setObjectName(QStringLiteral("frmIPSP"));
   setWindowTitle(QStringLiteral("Set IPSP"));
 

@@ -16,7 +16,7 @@ class NumSpinWidget;
 
 class TfrmIPSP : public QWidget {
   Q_OBJECT
-public:
+ public:
   explicit TfrmIPSP(kinetra::Circuit& circuit, QWidget* parent = nullptr);
   ~TfrmIPSP() override;
 
@@ -29,11 +29,11 @@ public:
   // Brings the fields up to date with the model.
   void refresh();
 
-protected:
+ protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
-private:
+ private:
   std::unique_ptr<kinetra::IpspLevel> model_;
   NumSpinWidget* setIpsp_;
   NumEditWidget* neIpsp_;

@@ -17,7 +17,9 @@
 
 // The pictures live in a static library; their registration has to be asked
 // for by name, from outside any namespace.
-static void registerPictureResources() { Q_INIT_RESOURCE(pictures); }
+static void registerPictureResources() {
+  Q_INIT_RESOURCE(pictures);
+}
 
 namespace kinetra::ui {
 
@@ -32,7 +34,9 @@ void initPictureResources() {
   std::call_once(once, registerPictureResources);
 }
 
-QString picturePath(const QString& code) { return QStringLiteral(":/pictures/") + code; }
+QString picturePath(const QString& code) {
+  return QStringLiteral(":/pictures/") + code;
+}
 
 TfrmNeuronSelect::TfrmNeuronSelect(kinetra::Circuit& circuit, kinetra::IpspLevel* ipsp, StatusSetter setStatusText,
                                    std::optional<int> savedSelection, QWidget* parent)
@@ -61,7 +65,8 @@ TfrmNeuronSelect::TfrmNeuronSelect(kinetra::Circuit& circuit, kinetra::IpspLevel
 
   gbConstants_ = new QGroupBox(QStringLiteral("Constants"), left);
   gbConstants_->setObjectName(QStringLiteral("gbConstants"));
-  setHint(gbConstants_, QStringLiteral(" \rNeuron Settings|You may adjust the current neuron to taste. Not a perminate setting"));
+  setHint(gbConstants_,
+          QStringLiteral(" \rNeuron Settings|You may adjust the current neuron to taste. Not a perminate setting"));
   auto* grid = new QGridLayout(gbConstants_);
   grid->setVerticalSpacing(2);
   grid->setColumnMinimumWidth(0, 150);
@@ -206,16 +211,16 @@ void TfrmNeuronSelect::refresh() {
   if (refreshing_) return;
   refreshing_ = true;
   const kinetra::NeuronSelect& m = *model_;
-  const std::string* texts[] = {&m.lblCAP, &m.lblK, &m.lblVr, &m.lblVt, &m.lblA,
-                                &m.lblB,   &m.lblVpeak, &m.lblC, &m.lblD};
+  const std::string* texts[] = {&m.lblCAP, &m.lblK,     &m.lblVr, &m.lblVt, &m.lblA,
+                                &m.lblB,   &m.lblVpeak, &m.lblC,  &m.lblD};
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     Row& r = rows_[i];
     if (r.slider->value() != r.model->index()) r.slider->setValue(r.model->index());
     const QString text = QString::fromStdString(*texts[i]);
     if (r.label->text() != text) r.label->setText(text);
   }
-  const QString caption = m.constantsCaption.empty() ? QStringLiteral("Constants")
-                                                     : QString::fromStdString(m.constantsCaption);
+  const QString caption =
+      m.constantsCaption.empty() ? QStringLiteral("Constants") : QString::fromStdString(m.constantsCaption);
   if (gbConstants_->title() != caption) gbConstants_->setTitle(caption);
 
   if (QTreeWidgetItem* item = treeItem(m.selectedItem()); item != nullptr && tree_->currentItem() != item)

@@ -36,7 +36,7 @@ QString picturePath(const QString& code);
 
 class TfrmNeuronSelect : public QWidget {
   Q_OBJECT
-public:
+ public:
   // Writes main window status bar panels 1 (rest) and 5 (the type's name).
   using StatusSetter = std::function<void(int panel, const QString& text)>;
 
@@ -70,10 +70,10 @@ public:
   // Brings every control up to date with the model.
   void refresh();
 
-private:
+ private:
   void buildTree(QWidget* parent);
-  void addSlider(QWidget* parent, QGridLayout* grid, int row, kinetra::ConstantSlider& model,
-                 const char* sliderName, const char* labelName, const QString& hint);
+  void addSlider(QWidget* parent, QGridLayout* grid, int row, kinetra::ConstantSlider& model, const char* sliderName,
+                 const char* labelName, const QString& hint);
 
   std::unique_ptr<kinetra::NeuronSelect> model_;
   StatusSetter setStatusText_;

@@ -31,7 +31,7 @@ namespace {
 
 // Records what the windows ask of the main window.
 class FakeHost : public PartWindowHost {
-public:
+ public:
   struct Colours {
     QString name;
     std::optional<QColor> fill, gradientEnd, font;
@@ -61,12 +61,18 @@ struct Fixture {
     circuit.events.drawWires = [this] { ++wireDraws; };
     circuit.directory.registerAll([this](const std::string& name) -> std::unique_ptr<Part> {
       switch (familyOf(name)) {
-        case PartFamily::Step: return std::make_unique<StepPart>(name, circuit);
-        case PartFamily::Synapse: return std::make_unique<SynapsePart>(name, circuit);
-        case PartFamily::Dendrite: return std::make_unique<DendritePart>(name, circuit);
-        case PartFamily::Soma: return std::make_unique<SomaPart>(name, circuit);
-        case PartFamily::Axon: return std::make_unique<AxonPart>(name, circuit);
-        default: return nullptr;
+        case PartFamily::Step:
+          return std::make_unique<StepPart>(name, circuit);
+        case PartFamily::Synapse:
+          return std::make_unique<SynapsePart>(name, circuit);
+        case PartFamily::Dendrite:
+          return std::make_unique<DendritePart>(name, circuit);
+        case PartFamily::Soma:
+          return std::make_unique<SomaPart>(name, circuit);
+        case PartFamily::Axon:
+          return std::make_unique<AxonPart>(name, circuit);
+        default:
+          return nullptr;
       }
     });
   }
@@ -116,14 +122,16 @@ void sendTick(Part& part, int tick, float sinkRm) {
   part.ProcessSetFunctionMessage(m);
 }
 
-QString name(const std::optional<QColor>& c) { return c ? c->name() : QStringLiteral("-"); }
+QString name(const std::optional<QColor>& c) {
+  return c ? c->name() : QStringLiteral("-");
+}
 
 }  // namespace
 
 class PartWindowsTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void shellOfEveryKind_data() {
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("frame");
@@ -131,14 +139,16 @@ private slots:
     QTest::addColumn<QSize>("maximum");
     QTest::addColumn<QColor>("colour");
     const QSize any(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    QTest::newRow("step") << "Step_3" << "TStepFrame1" << QSize(226, 270) << QSize(226, 313) << QColor(128, 0, 128);
-    QTest::newRow("synapse") << "Synapse_12" << "TSynapseFrame1" << QSize(200, 200) << any << QColor(192, 192, 192);
-    QTest::newRow("dendrite") << "Dendrite_50" << "TDendriteFrame1" << QSize(200, 200) << any
-                              << QColor(192, 192, 192);
-    QTest::newRow("soma") << "Soma_10" << "TSomaFrame1" << QSize(231, 375) << QSize(231, 375)
-                          << QColor(240, 251, 255);
-    QTest::newRow("axon") << "Axon_1" << "TAxonFrame1" << QSize(215, 370) << QSize(216, 370)
-                          << QColor(192, 220, 192);
+    QTest::newRow("step") << "Step_3"
+                          << "TStepFrame1" << QSize(226, 270) << QSize(226, 313) << QColor(128, 0, 128);
+    QTest::newRow("synapse") << "Synapse_12"
+                             << "TSynapseFrame1" << QSize(200, 200) << any << QColor(192, 192, 192);
+    QTest::newRow("dendrite") << "Dendrite_50"
+                              << "TDendriteFrame1" << QSize(200, 200) << any << QColor(192, 192, 192);
+    QTest::newRow("soma") << "Soma_10"
+                          << "TSomaFrame1" << QSize(231, 375) << QSize(231, 375) << QColor(240, 251, 255);
+    QTest::newRow("axon") << "Axon_1"
+                          << "TAxonFrame1" << QSize(215, 370) << QSize(216, 370) << QColor(192, 220, 192);
   }
 
   void shellOfEveryKind() {
@@ -156,8 +166,10 @@ private slots:
     QCOMPARE(w->windowTitle(), part);
     QCOMPARE(w->palette().color(QPalette::Window), colour);
     // Synapses and dendrites grow with their content above the minimum.
-    if (maximum.width() == QWIDGETSIZE_MAX) QVERIFY(w->minimumSize().expandedTo(minimum) == w->minimumSize());
-    else QCOMPARE(w->minimumSize(), minimum);
+    if (maximum.width() == QWIDGETSIZE_MAX)
+      QVERIFY(w->minimumSize().expandedTo(minimum) == w->minimumSize());
+    else
+      QCOMPARE(w->minimumSize(), minimum);
     QCOMPARE(w->maximumSize(), maximum);
     QVERIFY(w->findChild<QWidget*>(QStringLiteral("pnlControl")));
     QCOMPARE(child<QCheckBox>(w, "cbOn")->text(), QStringLiteral("On"));
@@ -198,8 +210,8 @@ private slots:
     QCOMPARE(child<NumLabWidget>(step, "nlOutput")->rightText(), QStringLiteral("mV"));
 
     // The capacitance display keeps the name each kind gives it.
-    const char* compartmentControls[] = {"nsLength", "nsDiameter", "neRm", "neRa", "neTC", "neLamda",
-                                         "btnResetDimensions", "nlInput", "nlMaxInput", "nlOutput"};
+    const char* compartmentControls[] = {"nsLength", "nsDiameter",         "neRm",    "neRa",       "neTC",
+                                         "neLamda",  "btnResetDimensions", "nlInput", "nlMaxInput", "nlOutput"};
     const std::pair<const char*, const char*> kinds[] = {
         {"Synapse_1", "neCM"}, {"Dendrite_1", "neCm"}, {"Soma_1", "neCM"}, {"Axon_1", "neCM"}};
     for (auto [part, capacitance] : kinds) {
@@ -318,11 +330,21 @@ private slots:
     QTest::addColumn<QString>("offColours");  // fill, gradient end, font
     QTest::addColumn<QString>("onColours");
     QTest::addColumn<bool>("hiddenWhenOff");
-    QTest::newRow("step") << "Step_4" << "#808080 - #ffffff" << "#800080 - #ffffff" << true;
-    QTest::newRow("synapse") << "Synapse_4" << "#808080 #ffffff -" << "#c0c0c0 #ffffff -" << false;
-    QTest::newRow("dendrite") << "Dendrite_4" << "#a6caf0 - #ffffff" << "#008080 - #ffffff" << false;
-    QTest::newRow("soma") << "Soma_4" << "#ffffff #c0c0c0 -" << "#ffffff #000080 -" << false;
-    QTest::newRow("axon") << "Axon_4" << "#ffffff #ffffff -" << "#ffffff #c0dcc0 -" << false;
+    QTest::newRow("step") << "Step_4"
+                          << "#808080 - #ffffff"
+                          << "#800080 - #ffffff" << true;
+    QTest::newRow("synapse") << "Synapse_4"
+                             << "#808080 #ffffff -"
+                             << "#c0c0c0 #ffffff -" << false;
+    QTest::newRow("dendrite") << "Dendrite_4"
+                              << "#a6caf0 - #ffffff"
+                              << "#008080 - #ffffff" << false;
+    QTest::newRow("soma") << "Soma_4"
+                          << "#ffffff #c0c0c0 -"
+                          << "#ffffff #000080 -" << false;
+    QTest::newRow("axon") << "Axon_4"
+                          << "#ffffff #ffffff -"
+                          << "#ffffff #c0dcc0 -" << false;
   }
 
   void onRecoloursTheIcon() {

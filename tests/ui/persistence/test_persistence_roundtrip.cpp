@@ -18,14 +18,14 @@
 #include "sim/connection_table.h"
 #include "sim/part_names.h"
 #include "store/prop_save_file.h"
-#include "ui/parts/controls_widgets.h"
 #include "ui/common/dialogs.h"
-#include "ui/plan/main_window.h"
-#include "ui/setup/neuron_select.h"
-#include "ui/plan/palette.h"
+#include "ui/parts/controls_widgets.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
+#include "ui/plan/main_window.h"
+#include "ui/plan/palette.h"
 #include "ui/plan/startup.h"
+#include "ui/setup/neuron_select.h"
 #include "ui_test_registry.h"
 
 using namespace kinetra::ui;

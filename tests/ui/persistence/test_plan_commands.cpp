@@ -25,10 +25,10 @@ using kinetra::store::TPropSaveFile;
 namespace {
 
 class ClosableWindow : public QWidget {
-public:
+ public:
   int closes = 0;
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* event) override {
     ++closes;
     event->accept();
@@ -95,7 +95,7 @@ struct Bench {
 
 class TestPlanCommands : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void loadCopiesThePlanAndStartsAgain();
   void loadUnderDebuggerNamesThePlanInstead();
   void saveAsWritesTheStoreUnderTheChosenName();

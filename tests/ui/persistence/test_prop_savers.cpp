@@ -18,10 +18,10 @@
 #include "sim/step.h"
 #include "store/prop_save_file.h"
 #include "ui/parts/controls_widgets.h"
-#include "ui/plan/grid_view.h"
 #include "ui/parts/part_window.h"
 #include "ui/parts/part_window_host.h"
 #include "ui/persistence/prop_savers.h"
+#include "ui/plan/grid_view.h"
 #include "ui_test_registry.h"
 
 using namespace kinetra;
@@ -30,18 +30,20 @@ using kinetra::store::TPropSaveFile;
 
 namespace {
 
-QString fixturePath(const char* name) { return QStringLiteral(KINETRA_TEST_DATA_DIR "/") + QLatin1String(name); }
+QString fixturePath(const char* name) {
+  return QStringLiteral(KINETRA_TEST_DATA_DIR "/") + QLatin1String(name);
+}
 
 // A window with one control of each kind the part windows use, some inside
 // an owning frame as the part frames are.
 class SaverTestWindow : public QWidget {
-public:
+ public:
   NumSpin lengthModel{50.0, 1.0, 1.0, "#0.0#"};
   NumEdit cmModel{"#0.00#", 1.0};
   QCheckBox* cbOn;
   QLineEdit* neNote;
-  QComboBox* cbPick;      // drop-down list: "ItemIndex"
-  QComboBox* cbTyped;     // editable: "Text"
+  QComboBox* cbPick;   // drop-down list: "ItemIndex"
+  QComboBox* cbTyped;  // editable: "Text"
   QAction* mnuMark;
   QFrame* frame;
   QRadioButton* rbEPSP;
@@ -89,23 +91,30 @@ public:
     s.formKey = QStringLiteral("frmTest");
     s.positionComponents = {QStringLiteral("cbOn"), QStringLiteral("TTestFrame1.nsLength")};
     // Letter case of the entries differs from the controls on purpose.
-    s.stdComponents = {QStringLiteral("CBON"),    QStringLiteral("neNote"),         QStringLiteral("cbPick"),
-                       QStringLiteral("cbTyped"), QStringLiteral("mnuMark"),        QStringLiteral("ttestframe1.RBEPSP"),
-                       QStringLiteral("TTestFrame1.rbIPSP"), QStringLiteral("TTestFrame1.nsLength"),
-                       QStringLiteral("TTestFrame1.neCm"),   QStringLiteral("nsLength"),
+    s.stdComponents = {QStringLiteral("CBON"),
+                       QStringLiteral("neNote"),
+                       QStringLiteral("cbPick"),
+                       QStringLiteral("cbTyped"),
+                       QStringLiteral("mnuMark"),
+                       QStringLiteral("ttestframe1.RBEPSP"),
+                       QStringLiteral("TTestFrame1.rbIPSP"),
+                       QStringLiteral("TTestFrame1.nsLength"),
+                       QStringLiteral("TTestFrame1.neCm"),
+                       QStringLiteral("nsLength"),
                        QStringLiteral("missingControl")};
     return s;
   }
 };
 
 class RecordingHost : public PartWindowHost {
-public:
+ public:
   QStringList colouredIcons;
   void RemoveEntry(const QString&) override {}
   void RenumberGrid() override {}
   void dockIcon(const QString&) override {}
   void PositionScopeIcon(const QString&) override {}
-  void setIconColours(const QString& name, std::optional<QColor>, std::optional<QColor>, std::optional<QColor>) override {
+  void setIconColours(const QString& name, std::optional<QColor>, std::optional<QColor>,
+                      std::optional<QColor>) override {
     colouredIcons << name;
   }
 };
@@ -119,7 +128,7 @@ struct DesktopOverride {
 
 class TestPropSavers : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void standardControlsRoundTrip();
   void windowBoundsStayOnTheDesktop_data();
   void windowBoundsStayOnTheDesktop();
@@ -205,12 +214,9 @@ void TestPropSavers::standardControlsRoundTrip() {
 void TestPropSavers::windowBoundsStayOnTheDesktop_data() {
   QTest::addColumn<QRect>("saved");  // as Left, Top, Right, Bottom
   QTest::addColumn<QRect>("restored");
-  QTest::newRow("wider than the desktop") << QRect(QPoint(100, 50), QPoint(2100, 450))
-                                          << QRect(0, 50, 1600, 400);
-  QTest::newRow("sticks out to the right") << QRect(QPoint(1500, 50), QPoint(1900, 450))
-                                           << QRect(1200, 50, 400, 400);
-  QTest::newRow("sticks out at the bottom") << QRect(QPoint(10, 900), QPoint(310, 1100))
-                                            << QRect(10, 800, 300, 200);
+  QTest::newRow("wider than the desktop") << QRect(QPoint(100, 50), QPoint(2100, 450)) << QRect(0, 50, 1600, 400);
+  QTest::newRow("sticks out to the right") << QRect(QPoint(1500, 50), QPoint(1900, 450)) << QRect(1200, 50, 400, 400);
+  QTest::newRow("sticks out at the bottom") << QRect(QPoint(10, 900), QPoint(310, 1100)) << QRect(10, 800, 300, 200);
   QTest::newRow("smaller than the minimum") << QRect(QPoint(10, 20), QPoint(40, 50)) << QRect(10, 20, 120, 120);
   QTest::newRow("inside") << QRect(QPoint(30, 40), QPoint(530, 440)) << QRect(30, 40, 500, 400);
 }

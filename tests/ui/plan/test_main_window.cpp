@@ -12,10 +12,10 @@
 #include "ui/common/dialogs.h"
 #include "ui/plan/grid_view.h"
 #include "ui/plan/main_window.h"
-#include "ui/scope/oscilloscope.h"
 #include "ui/plan/palette.h"
-#include "ui/scope/scope_chart.h"
 #include "ui/plan/startup.h"
+#include "ui/scope/oscilloscope.h"
+#include "ui/scope/scope_chart.h"
 #include "ui_test_registry.h"
 
 using namespace kinetra::ui;
@@ -23,9 +23,15 @@ using kinetra::ConnectionTable;
 
 namespace {
 
-QPoint rightStrip(const QWidget* icon) { return {icon->width() - 5, icon->height() / 2}; }
-QPoint leftStrip(const QWidget* icon) { return {5, icon->height() / 2}; }
-QPoint middle(const QWidget* icon) { return {icon->width() / 2, icon->height() / 2}; }
+QPoint rightStrip(const QWidget* icon) {
+  return {icon->width() - 5, icon->height() / 2};
+}
+QPoint leftStrip(const QWidget* icon) {
+  return {5, icon->height() / 2};
+}
+QPoint middle(const QWidget* icon) {
+  return {icon->width() / 2, icon->height() / 2};
+}
 
 // What the table holds, row by row: "Source>Sink" for every connection.
 QStringList connections(const ConnectionTable& t) {
@@ -50,7 +56,7 @@ QString frontIcon(QWidget* container) {
 
 class TestMainWindow : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void init();
   void cleanup();
 
@@ -72,7 +78,7 @@ private slots:
   // wires a small circuit with the mouse and saves a picture of the screen.
   void screenshotOfASmallCircuit();
 
-private:
+ private:
   TfrmBodyPlan& main() { return windows_->mainWindow(); }
   PartIcon* icon(const char* name) { return main().icon(name); }
   PlanField* field() { return main().pnlField(); }
@@ -125,11 +131,10 @@ void TestMainWindow::wire(const char* source, const char* sink) {
 }
 
 void TestMainWindow::startupCreatesEveryWindowOnceInOrder() {
-  QStringList expected{"TfrmBodyPlan",    "TfrmOscilloscope", "TfrmIPSP",        "TfrmNeuronSelect",
-                       "TfrmScope_Black", "TfrmScope_Blue",   "TfrmScope_Green", "TfrmScope_Red",
-                       "TfrmDendrite_1",  "TfrmDendrite_2",   "TfrmSoma_1",      "TfrmStep_1",
-                       "TfrmStep_2",      "TfrmSynapse_1",    "TfrmSynapse_2",   "TfrmAxon_1",
-                       "TfrmAxon_2",      "TfrmClone"};
+  QStringList expected{"TfrmBodyPlan",   "TfrmOscilloscope", "TfrmIPSP",      "TfrmNeuronSelect", "TfrmScope_Black",
+                       "TfrmScope_Blue", "TfrmScope_Green",  "TfrmScope_Red", "TfrmDendrite_1",   "TfrmDendrite_2",
+                       "TfrmSoma_1",     "TfrmStep_1",       "TfrmStep_2",    "TfrmSynapse_1",    "TfrmSynapse_2",
+                       "TfrmAxon_1",     "TfrmAxon_2",       "TfrmClone"};
   auto range = [&](const char* family, int from, int to) {
     for (int i = from; i <= to; ++i) expected << QStringLiteral("Tfrm%1_%2").arg(family).arg(i);
   };
@@ -466,8 +471,7 @@ void TestMainWindow::gridClicksDeleteAndRowDrag() {
   QTRY_VERIFY(!field()->paintedWires()[0].inhibitory);
   // Other columns do not toggle.
   grid->scrollTo(grid->model()->index(0, 1));
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                    grid->visualRect(grid->model()->index(0, 1)).center());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
   QCOMPARE(t.cell(ConnectionTable::ColIsps, 1), std::string(""));
 
   // Dragging row 2 onto row 1 swaps them.

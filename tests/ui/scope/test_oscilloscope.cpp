@@ -4,12 +4,12 @@
 // scope probe windows.
 #include <QApplication>
 #include <QComboBox>
-#include <QImage>
-#include <QLocale>
-#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,8 +22,8 @@
 #include "sim/controls.h"
 #include "sim/scope_probe.h"
 #include "ui/common/dialogs.h"
-#include "ui/scope/oscilloscope.h"
 #include "ui/parts/part_window_host.h"
+#include "ui/scope/oscilloscope.h"
 #include "ui/scope/range_slider.h"
 #include "ui/scope/scope_chart.h"
 #include "ui/scope/scope_probe_window.h"
@@ -35,7 +35,7 @@ using namespace kinetra::ui;
 namespace {
 
 class FakeHost : public PartWindowHost {
-public:
+ public:
   QStringList calls;
   struct Colours {
     std::optional<QColor> fill, gradientEnd, font;
@@ -58,14 +58,16 @@ void registerProbes(Circuit& circuit) {
         name, [&circuit](const std::string& n) { return std::make_unique<ScopeProbePart>(n, circuit); });
 }
 
-QLineEdit* edit(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(QString::fromLatin1(name)); }
+QLineEdit* edit(QWidget& w, const char* name) {
+  return w.findChild<QLineEdit*>(QString::fromLatin1(name));
+}
 
 }  // namespace
 
 class TestOscilloscope : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void chartBuffersDrawingIntoRunsPerLayer() {
     ScopeChart chart;
     int tick = 0;
@@ -181,8 +183,8 @@ private slots:
     // Drag the right thumb with the mouse to about 400.
     const int y = slider.height() / 2;
     QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(slider.pixelOf(999), y));
-    QMouseEvent move(QEvent::MouseMove, QPointF(slider.pixelOf(400), y), slider.mapToGlobal(QPointF(slider.pixelOf(400), y)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(slider.pixelOf(400), y),
+                     slider.mapToGlobal(QPointF(slider.pixelOf(400), y)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&slider, &move);
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(slider.pixelOf(400), y));
     const int right = slider.PositionRight();
@@ -313,7 +315,7 @@ private slots:
     const auto& layer = chart.chartLayer(7);
     QCOMPARE(layer.marks.size(), std::size_t(1));  // only the right marker
     QCOMPARE(layer.labels.size(), std::size_t(1));
-    QCOMPARE(layer.segments, 0);                    // no joining line
+    QCOMPARE(layer.segments, 0);  // no joining line
     QCOMPARE(layer.marks[0].symbol, MarkSymbol::RightMarker);
     QCOMPARE(layer.marks[0].colour, QColor(0, 128, 0));
     QCOMPARE(layer.labels[0].dx, 5);
@@ -465,8 +467,7 @@ private slots:
 
     host.calls.clear();
     QTest::mouseClick(w->findChild<QPushButton*>("btnDock"), Qt::LeftButton);
-    QCOMPARE(host.calls,
-             QStringList({"RemoveEntry Scope_Red", "RenumberGrid", "PositionScopeIcon Scope_Red"}));
+    QCOMPARE(host.calls, QStringList({"RemoveEntry Scope_Red", "RenumberGrid", "PositionScopeIcon Scope_Red"}));
     QVERIFY(!chart.scaleY(2)->visible());
     QVERIFY(w->isHidden());
 

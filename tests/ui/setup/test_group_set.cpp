@@ -11,12 +11,12 @@
 #include "sim/soma.h"
 #include "sim/step.h"
 #include "sim/synapse.h"
-#include "ui/parts/controls_widgets.h"
 #include "ui/common/dialogs.h"
-#include "ui/setup/group_set.h"
-#include "ui/plan/main_window.h"
+#include "ui/parts/controls_widgets.h"
 #include "ui/parts/part_window.h"
+#include "ui/plan/main_window.h"
 #include "ui/plan/startup.h"
+#include "ui/setup/group_set.h"
 #include "ui_test_registry.h"
 
 using namespace kinetra::ui;
@@ -39,7 +39,7 @@ QStringList rowsNaming(const ConnectionTable& t, const std::string& part) {
 
 class TestGroupSet : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void init();
   void cleanup();
 
@@ -55,7 +55,7 @@ private slots:
   // selects steps and a soma and saves a picture of the group set window.
   void screenshotOfTheGroupSet();
 
-private:
+ private:
   TfrmBodyPlan& main() { return windows_->mainWindow(); }
   TfrmClone& clone() { return *qobject_cast<TfrmClone*>(windows_->groupSet()); }
   PlanField* field() { return main().pnlField(); }
@@ -78,7 +78,9 @@ private:
   std::unique_ptr<DialogAnswers> answers_;
 };
 
-void TestGroupSet::init() { start(false); }
+void TestGroupSet::init() {
+  start(false);
+}
 
 void TestGroupSet::start(bool show) {
   answers_ = std::make_unique<DialogAnswers>();
@@ -233,10 +235,12 @@ void TestGroupSet::missingWindowsAndControlsAreReportedAndSkipped() {
   const Case cases[] = {
       {PartFamily::Step, "Step_4", {"TStepFrame1 Not Found"}},
       {PartFamily::Synapse, "Synapse_4", {"Error about line 350"}},
-      {PartFamily::Dendrite, "Dendrite_4",
+      {PartFamily::Dendrite,
+       "Dendrite_4",
        {"Dendriet cbOn Not Found", "Dendrite btnDisconnect not found", "Dendrite btnDockClick not found",
         "DendriteFrame Not Found"}},
-      {PartFamily::Soma, "Soma_4",
+      {PartFamily::Soma,
+       "Soma_4",
        {"SOMA cbOn Not Found", "SOMA btnDisconnect Not Found", "SOMA btnDock Not Found", "SomaFrame Not Found"}},
       {PartFamily::Axon, "Axon_4", {}},
   };
@@ -264,7 +268,7 @@ void TestGroupSet::missingWindowsAndControlsAreReportedAndSkipped() {
   auto* w = new QWidget;
   bare[QStringLiteral("frmSynapse_5")].reset(w);
   class EmptyFrame : public PartFrameWidget {
-  public:
+   public:
     explicit EmptyFrame(QWidget* parent) : PartFrameWidget("TSynapseFrame1", Qt::gray, Qt::black, parent) {}
     void setPartOn(bool) override {}
     bool partOn() const override { return true; }
@@ -303,8 +307,10 @@ void TestGroupSet::rubberBandSelectsOnlyIconsStrictlyInside() {
   for (const Case& c : cases) {
     for (bool reversed : {false, true}) {
       // Drawn from either corner, the same icons are selected.
-      if (reversed) band(c.b, c.a);
-      else band(c.a, c.b);
+      if (reversed)
+        band(c.b, c.a);
+      else
+        band(c.a, c.b);
       const QString what = QString::fromLatin1(c.what) + (reversed ? " (drawn backwards)" : "");
       QVERIFY2(clone().slSomas() == c.somas, qPrintable(what));
       QVERIFY2(clone().slDendrites() == c.dendrites, qPrintable(what));

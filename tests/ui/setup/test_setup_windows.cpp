@@ -4,6 +4,7 @@
 // hints switch, "Sounds") and the About box.
 #include <QAction>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -13,14 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <QFontInfo>
 #include <map>
 #include <memory>
 
 #include "sim/circuit.h"
 #include "sim/recording_chart.h"
-#include "ui/parts/controls_widgets.h"
 #include "ui/common/dialogs.h"
+#include "ui/parts/controls_widgets.h"
 #include "ui/setup/help.h"
 #include "ui/setup/ipsp_window.h"
 #include "ui/setup/neuron_select.h"
@@ -33,7 +33,7 @@ namespace {
 
 // The main window as the setup windows see it: status panels, hints, a parent.
 class FakeHost : public HelpHost {
-public:
+ public:
   QWidget parent;
   std::map<int, QString> panels;
   std::optional<bool> popupHints;
@@ -61,7 +61,9 @@ struct Setup {
 };
 
 // Where the pages live in the source tree.
-QString sourceHelpDir() { return QFINDTESTDATA("../../assets/help"); }
+QString sourceHelpDir() {
+  return QFINDTESTDATA("../../assets/help");
+}
 
 // Records the pages that would have gone to the browser.
 struct OpenedUrls {
@@ -86,7 +88,7 @@ void typeInto(NumSpinWidget* spin, const QString& text) {
 
 class TestSetupWindows : public QObject {
   Q_OBJECT
-private slots:
+ private slots:
   void freshStartChoosesRegularSpiking();
   void choosingTypesAndGroups();
   void resetDiscardsAdjustments();
@@ -125,9 +127,15 @@ void TestSetupWindows::freshStartChoosesRegularSpiking() {
   QCOMPARE(s.chart.scale(4).rangeHigh, 45.0);
 
   const std::pair<const char*, const char*> labels[] = {
-      {"lblCAP", "Cap:100 [pF] (suggested)"}, {"lblK", "k: 0.7"},   {"lblVr", "vr: -60 [mV]"},
-      {"lblVt", "Vt: -40 [mV]"},              {"lblA", "a: 0.03"},  {"lblB", "b: -2"},
-      {"lblVpeak", "Vpeak: 35 [mV]"},         {"lblC", "c: -50"},   {"lblD", "d: 100"},
+      {"lblCAP", "Cap:100 [pF] (suggested)"},
+      {"lblK", "k: 0.7"},
+      {"lblVr", "vr: -60 [mV]"},
+      {"lblVt", "Vt: -40 [mV]"},
+      {"lblA", "a: 0.03"},
+      {"lblB", "b: -2"},
+      {"lblVpeak", "Vpeak: 35 [mV]"},
+      {"lblC", "c: -50"},
+      {"lblD", "d: 100"},
   };
   for (const auto& [name, text] : labels) QCOMPARE(s.label(name), QString::fromLatin1(text));
   QCOMPARE(w.constantsGroup()->title(), QStringLiteral("Constants for Type 1 Soma"));
@@ -404,9 +412,10 @@ void TestSetupWindows::aboutBoxLeavesOutMissingValues() {
   info.FileVersion = QStringLiteral("1.2.3");
   info.ProductName = QStringLiteral("Kinetra");
   QCOMPARE(box.ShowVersion(info), QStringLiteral("1.2.3"));
-  QCOMPARE(box.infoLines(), (QStringList{QStringLiteral("FileVersion: 1.2.3"), QStringLiteral("ProductName: Kinetra")}));
+  QCOMPARE(box.infoLines(),
+           (QStringList{QStringLiteral("FileVersion: 1.2.3"), QStringLiteral("ProductName: Kinetra")}));
   QCOMPARE(box.lblCompanyName()->text(), QStringLiteral("Company"));  // the designed text stays
-  QCOMPARE(box.lblComments()->text(), QString());                   // set even when empty
+  QCOMPARE(box.lblComments()->text(), QString());                     // set even when empty
   const int fontHeight = QFontInfo(box.moInfo()->font()).pixelSize();
   QCOMPARE(box.moInfo()->height(), 4 * 2 * fontHeight + 20);
 }
