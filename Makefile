@@ -1,10 +1,11 @@
 # Kinetra: the commands the README shows. Everything goes through CMake in build/.
 BUILD ?= build
 BENCH_BUILD ?= build-bench
+PACKAGE_BUILD ?= build-package
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test bench run format clean
+.PHONY: all deps configure build test bench run format clean package
 
 all: build
 
@@ -32,8 +33,18 @@ run: build
 format:
 	@bash scripts/format.sh
 
+# A Debian package (build-package/kinetra_VERSION_ARCH.deb) from a Release
+# build of the program and kinetra-run, installed under /usr.
+package: deps
+	@bash scripts/deps.sh --package
+	@test -f $(PACKAGE_BUILD)/CMakeCache.txt || cmake -S . -B $(PACKAGE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DKINETRA_BUILD_TESTS=OFF -DKINETRA_BUILD_BENCH=OFF
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	@ls $(PACKAGE_BUILD)/*.deb
+
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD)
 
 # The property file reader under libFuzzer with the address and undefined
 # behaviour sanitizers; not part of `make test`. FUZZ_RUNS bounds the run.

@@ -1,16 +1,62 @@
 // Kinetra: start-up creates the program's windows, then the message loop runs
 // until the main window closes.
 #include <QApplication>
+#include <QIcon>
+#include <cstdio>
 
+#include "ui/plan/command_line.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/startup.h"
 
+namespace {
+
+QStringList argumentsAfterProgramName(const QStringList& all) {
+  return all.mid(1);
+}
+
+// The icon's drawn sizes, compiled in, so the windows and the About box show
+// it wherever the program runs from.
+QIcon programWindowIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/kinetra-%1.png").arg(size), QSize(size, size));
+  return icon;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // --help and --version answer before any window system is needed, so they
+  // work in a terminal without a display.
+  {
+    QStringList raw;
+    for (int i = 0; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+    const kinetra::ui::CommandLine early = kinetra::ui::parseCommandLine(argumentsAfterProgramName(raw));
+    if (early.help || early.version) {
+      std::fputs(qPrintable(early.help ? kinetra::ui::commandLineUsage() : kinetra::ui::versionText()), stdout);
+      return 0;
+    }
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kinetra");
+  QApplication::setApplicationVersion(QStringLiteral(KINETRA_VERSION));
+  // Ties the windows to the installed desktop entry (its name and icon).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.kinetra.Kinetra"));
+  QApplication::setWindowIcon(programWindowIcon());
+
+  // QApplication has taken out its own options (-platform, -style, ...).
+  const kinetra::ui::CommandLine line = kinetra::ui::parseCommandLine(argumentsAfterProgramName(app.arguments()));
+  if (!line.error.isEmpty()) {
+    std::fprintf(stderr, "kinetra: %s\n", qPrintable(line.error));
+    return kinetra::ui::kExitBadArguments;
+  }
+
   int result = 0;
   {
-    kinetra::ui::ApplicationWindows windows;
+    kinetra::ui::StartupOptions options;
+    options.plan = line.plan;
+    kinetra::ui::ApplicationWindows windows(options);
     // The oscilloscope stays open after the main window closes, but the
     // program ends with the main window.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the benchmarks need,
-# and only those that are missing, so a warm machine pays nothing.
+# and only those that are missing, so a warm machine pays nothing. With
+# --fuzz, --package or --icons: what that one job needs instead.
 set -euo pipefail
 
 packages=(
@@ -10,12 +11,18 @@ packages=(
   zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  desktop-file-utils appstream shared-mime-info
 )
 
-# The fuzz harness needs clang and its sanitizer and fuzzer runtimes.
-if [ "${1:-}" = "--fuzz" ]; then
-  packages=(clang libclang-rt-14-dev zlib1g-dev)
-fi
+case "${1:-}" in
+  # The fuzz harness needs clang and its sanitizer and fuzzer runtimes.
+  --fuzz) packages=(clang libclang-rt-14-dev zlib1g-dev) ;;
+  # CPack's Debian package: dpkg-shlibdeps (dpkg-dev) works out the
+  # dependencies from the binaries, which it recognises with file.
+  --package) packages=(dpkg-dev file) ;;
+  # Drawing the icon's PNG sizes from its SVG (scripts/render_icons.sh).
+  --icons) packages=(librsvg2-bin) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -101,6 +101,7 @@ QString usageText() {
       "  --watch NAMES    parts whose published record gets columns NAME.mV,NAME.Uout,NAME.Rin\n"
       "  --csv FILE       write the trace to FILE instead of standard output\n"
       "  --help           show this text\n"
+      "  --version        show the version\n"
       "\n"
       "Columns: step,tick,resetX,resetY, then one per scope probe in the plan's table\n"
       "(absolute mV; null for no signal; empty when the probe drew nothing), then the\n"
@@ -127,6 +128,8 @@ ParseResult parseArguments(const QStringList& arguments) {
     };
     if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
       a.help = true;
+    } else if (name == QLatin1String("--version")) {
+      a.version = true;
     } else if (name == QLatin1String("--steps")) {
       const auto v = takeValue();
       if (!v || !parseSteps(*v, a.steps)) return fail(QStringLiteral("--steps needs a whole number of 0 or more"));
@@ -156,7 +159,7 @@ ParseResult parseArguments(const QStringList& arguments) {
       a.plan = arg;
     }
   }
-  if (!a.help && a.plan.isEmpty()) return fail(QStringLiteral("no plan file given (try --help)"));
+  if (!a.help && !a.version && a.plan.isEmpty()) return fail(QStringLiteral("no plan file given (try --help)"));
   return ParseResult{a, {}};
 }
 
@@ -311,6 +314,10 @@ int runMain(const QStringList& arguments, std::FILE* err) {
   const Arguments& a = *parsed.arguments;
   if (a.help) {
     std::fputs(qPrintable(usageText()), stdout);
+    return 0;
+  }
+  if (a.version) {
+    std::fputs("kinetra-run " KINETRA_VERSION "\n", stdout);
     return 0;
   }
 

@@ -31,6 +31,7 @@ struct Arguments {
   QString csvFile;    // empty: standard output
   QString plan;
   bool help = false;
+  bool version = false;
 };
 
 struct ParseResult {

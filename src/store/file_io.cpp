@@ -114,4 +114,15 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   }
 }
 
+std::string backupName(const std::string& path) {
+  return path + ".bak";
+}
+
+std::string keepBackup(const std::string& path) {
+  if (!fileExists(path)) return {};
+  const std::string backup = backupName(path);
+  writeFileAtomically(backup, readWholeFile(path));
+  return backup;
+}
+
 }  // namespace kinetra::store

@@ -34,4 +34,14 @@ std::string readWholeFile(const std::string& path, std::size_t limit = kMaxFileS
 // a refused write leaves the old file as it was. Throws FileError.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
+// The one backup a file keeps beside itself: `path` + ".bak".
+std::string backupName(const std::string& path);
+
+// Keeps what `path` holds now as its backup, replacing an older backup, before
+// something replaces the file. A file that does not exist has nothing to keep
+// and leaves an older backup alone. Returns the backup's name, or "" when
+// nothing was kept. Throws FileError when the file cannot be read or the
+// backup cannot be written; the caller should then leave the file alone.
+std::string keepBackup(const std::string& path);
+
 }  // namespace kinetra::store

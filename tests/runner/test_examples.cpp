@@ -124,6 +124,9 @@ class TestExamples : public QObject {
     const Run r = runner({QStringLiteral("--help")});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.startsWith("Usage: kinetra-run [--steps N] [--watch NAME,NAME...] [--csv FILE] PLAN"));
+    const Run v = runner({QStringLiteral("--version")});
+    QCOMPARE(v.exitCode, 0);
+    QCOMPARE(v.out, QByteArray("kinetra-run " KINETRA_VERSION "\n"));
   }
 
   void refusals_data() {

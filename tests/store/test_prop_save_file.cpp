@@ -459,6 +459,35 @@ TEST_F(StoreFiles, ARefusedWriteReportsAndLeavesTheOldFile) {
   EXPECT_NE(messages_[0].find("[" + nowhere + "]"), std::string::npos);
 }
 
+TEST_F(StoreFiles, KeepBackupHoldsOneCopyOfWhatIsAboutToBeReplaced) {
+  const std::string file = working().string();
+  const fs::path backup = dir_ / "default.ini.bak";
+  EXPECT_EQ(backupName(file), backup.string());
+
+  // Nothing to keep: an older backup stays as it is.
+  spit(backup, "older circuit");
+  EXPECT_EQ(keepBackup(file), "");
+  EXPECT_EQ(slurp(backup), "older circuit");
+
+  // The file's bytes replace the older backup; the file itself is not touched.
+  spit(working(), std::string("circuit\0\x78\x9c", 10));
+  EXPECT_EQ(keepBackup(file), backup.string());
+  EXPECT_EQ(slurp(backup), std::string("circuit\0\x78\x9c", 10));
+  EXPECT_EQ(slurp(working()), std::string("circuit\0\x78\x9c", 10));
+  EXPECT_EQ(filesInFolder(), (Strings{"default.ini", "default.ini.bak"}));
+
+  // A backup that cannot be written is refused with its name; the file stays.
+  fs::remove(backup);
+  fs::create_directory(backup);
+  try {
+    keepBackup(file);
+    FAIL() << "the backup was not refused";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.fileName(), backup.string());
+  }
+  EXPECT_EQ(slurp(working()), std::string("circuit\0\x78\x9c", 10));
+}
+
 TEST_F(StoreFiles, GlobalFileRegistration) {
   auto store = makeStore();
   store->SetDisableAll(true);

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace kinetra::ui {
 
@@ -29,6 +30,14 @@ QString chooseFile(QWidget* parent, const FileRequest& request) {
   if (fileHook()) return fileHook()(request);
   QFileDialog dialog(parent, request.title, request.directory, request.filter);
   dialog.setDefaultSuffix(request.defaultSuffix);
+  if (!request.places.isEmpty()) {
+    QList<QUrl> urls = dialog.sidebarUrls();
+    for (const QString& place : request.places) {
+      const QUrl url = QUrl::fromLocalFile(place);
+      if (!urls.contains(url)) urls << url;
+    }
+    dialog.setSidebarUrls(urls);
+  }
   if (request.kind == FileDialogKind::Save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

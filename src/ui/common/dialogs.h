@@ -24,6 +24,7 @@ struct FileRequest {
   QString directory;      // initial folder
   QString filter;         // Qt form: "BodyPlan files (*.pln);;Any file (*.*)"
   QString defaultSuffix;  // "pln"
+  QStringList places;     // folders offered beside the standard places, when the dialog has a side bar
 };
 
 // The chosen file's full path, or an empty string when the user cancelled.

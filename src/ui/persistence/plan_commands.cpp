@@ -15,6 +15,8 @@
 #include "sim/part_names.h"
 #include "store/file_io.h"
 #include "store/prop_save_file.h"
+#include "store/zlib_stream.h"
+#include "ui/common/data_paths.h"
 #include "ui/common/dialogs.h"
 #include "ui/persistence/prop_savers.h"
 #include "ui/plan/main_window.h"
@@ -32,30 +34,49 @@ bool folderWritable(const QString& folder) {
   return !folder.isEmpty() && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 }
 
-// Copies `from` over `to`; the target is replaced in one step, so a failed
-// copy leaves the working file as it was.
-void copyFileOver(const QString& from, const QString& to) {
-  const std::string bytes = kinetra::store::readWholeFile(from.toStdString());
-  kinetra::store::writeFileAtomically(to.toStdString(), bytes);
-}
-
 void deleteFile(const QString& path) {
   if (::unlink(QFile::encodeName(path).constData()) != 0) throw FileError(std::strerror(errno), path.toStdString());
 }
 
 }  // namespace
 
-QString workingFileIn(const QString& programFolder, const QString& dataFolder) {
-  const QString folder = folderWritable(programFolder) ? programFolder : dataFolder;
+QString workingFileIn(const QString& programFolder, const QString& dataFolder, bool installed) {
+  // An installed program's folder is shared by every user (and may be
+  // writable, under a prefix in the user's home), so it never holds a circuit.
+  const QString folder = !installed && folderWritable(programFolder) ? programFolder : dataFolder;
   return QDir(folder).filePath(kWorkingFileName);
 }
 
 QString workingFilePath() {
   const QString programFolder = QCoreApplication::applicationDirPath();
-  if (folderWritable(programFolder)) return workingFileIn(programFolder, {});
+  const bool installed = runsInstalledFrom(programFolder);
+  if (!installed && folderWritable(programFolder)) return workingFileIn(programFolder, {});
   const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   QDir().mkpath(data);
-  return workingFileIn(programFolder, data);
+  return workingFileIn(programFolder, data, installed);
+}
+
+void replaceWorkingFile(const QString& plan, const QString& workingFile) {
+  // Read before the backup is made: the plan may be the backup itself.
+  const std::string bytes = kinetra::store::readWholeFile(plan.toStdString());
+  kinetra::store::keepBackup(workingFile.toStdString());
+  kinetra::store::writeFileAtomically(workingFile.toStdString(), bytes);
+}
+
+QString openPlanAtStart(const QString& plan, const QString& workingFile) {
+  const QFileInfo info(plan);
+  if (info.exists() && info.canonicalFilePath() == QFileInfo(workingFile).canonicalFilePath()) return {};
+  const QString path = info.absoluteFilePath();
+  try {
+    const std::string bytes = kinetra::store::readWholeFile(path.toStdString());
+    // What the store would say about it at start, said before anything is replaced.
+    if (!kinetra::store::inflateStream(bytes))
+      return QString::fromStdString(kinetra::store::cannotOpenFileMessage(path.toStdString()));
+    replaceWorkingFile(path, workingFile);
+  } catch (const FileError& e) {
+    return QString::fromStdString(e.what());
+  }
+  return {};
 }
 
 void configureWorkingStore(kinetra::store::TPropSaveFile& store, const QString& workingFile) {
@@ -109,6 +130,10 @@ void PlanCommands::Load() {
   request.directory = initialFolder_;
   request.filter = QString::fromLatin1(kPlanFilter);
   request.defaultSuffix = QStringLiteral("pln");
+  // The examples that come with the program, and the working file's folder
+  // where its backup lies.
+  if (const QString examples = examplesFolder(); !examples.isEmpty()) request.places << examples;
+  request.places << QFileInfo(workingFile_).absolutePath();
   const QString chosen = chooseFile(host_.window, request);
   if (chosen.isEmpty()) return;
 
@@ -116,7 +141,7 @@ void PlanCommands::Load() {
   // working file the next instance is about to read.
   if (host_.store) host_.store->SetDisableAll(true);
   try {
-    copyFileOver(chosen, workingFile_);
+    replaceWorkingFile(chosen, workingFile_);
   } catch (const FileError& e) {
     reportFailure(QString::fromStdString(e.what()));
     return;

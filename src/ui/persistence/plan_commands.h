@@ -18,12 +18,25 @@ class TPropSaveMain;
 class TfrmBodyPlan;
 
 // Where the working file lives: "default.ini" in the program's folder, or in
-// `dataFolder` when the program's folder cannot be written (an installed
-// program). Both are absolute folders.
-QString workingFileIn(const QString& programFolder, const QString& dataFolder);
+// `dataFolder` when the program runs installed or its folder cannot be
+// written. Both are absolute folders.
+QString workingFileIn(const QString& programFolder, const QString& dataFolder, bool installed = false);
 // The same for the running program (the user's data folder being
 // QStandardPaths::AppDataLocation, created when needed).
 QString workingFilePath();
+
+// Makes `plan` the working file: its bytes are read first, then the working
+// file is kept as its backup (default.ini.bak), then replaced in one step. So
+// loading the backup itself swaps the two, and a plan that cannot be read
+// leaves both files as they were. Throws FileError.
+void replaceWorkingFile(const QString& plan, const QString& workingFile);
+
+// A plan named on the command line, before any window reads the working file:
+// as Load copies it, except that a file the store could not read is refused
+// too, so the working circuit stays as it was. Returns the message for the
+// user ("" when the plan is now the working file). Opening the working file
+// itself changes nothing.
+QString openPlanAtStart(const QString& plan, const QString& workingFile);
 // Sets the store up as the program's one store: the working file, compressed,
 // registered as the process-wide store, its messages shown in message boxes.
 // Loading is left to the caller (LoadAtStart once the main window is built).

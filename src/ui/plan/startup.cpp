@@ -1,8 +1,11 @@
 #include "ui/plan/startup.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include "sim/part_names.h"
+#include "ui/common/dialogs.h"
 #include "ui/parts/part_window.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
@@ -52,7 +55,10 @@ void bringToFront(QWidget* window) {
   window->activateWindow();
 }
 
-ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
+ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) {
+  const StartupOptions options = resolvedStartupOptions(startOptions);
+  if (!options.plan.isEmpty()) planMessage_ = openPlanAtStart(options.plan, options.workingFile);
+
   // 1: the main window; it registers the part classes while it is made.
   // Its store is loaded from the working file before any window restores.
   main_ = std::make_unique<TfrmBodyPlan>(options);
@@ -112,11 +118,16 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& options) {
   links.showScopeScale = [osc](int scale) { osc->Scope().SetScaleVisible(scale, true); };
   main.setLinks(std::move(links));
 
+  if (!options.plan.isEmpty() && planMessage_.isEmpty())
+    main.setStatusText(PlanCommands::kPlanPanel, QFileInfo(options.plan).fileName());
+
   if (options.show) {
     oscilloscope_->show();
     main.show();
     bringToFront(&main);
   }
+  // Said over the window it concerns, once the program is running.
+  if (!planMessage_.isEmpty()) QTimer::singleShot(0, &main, [&main, text = planMessage_] { showMessage(&main, text); });
 }
 
 ApplicationWindows::~ApplicationWindows() {

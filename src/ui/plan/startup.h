@@ -34,6 +34,11 @@ struct StartupOptions {
   QString workingFile = {};
   // Restore only: nothing is written at exit (the headless runner).
   bool readOnly = false;
+  // A plan named on the command line: it replaces the working file before the
+  // windows read it (the replaced one kept as a backup), its name shows in the
+  // plan panel; a plan that cannot be read leaves the working file alone and
+  // is reported once the main window is up.
+  QString plan = {};
 };
 
 // What a start that names no working file uses: workingFilePath(), written at
@@ -54,6 +59,8 @@ class ApplicationWindows {
   ApplicationWindows& operator=(const ApplicationWindows&) = delete;
 
   TfrmBodyPlan& mainWindow() const { return *main_; }
+  // Why the plan given at start was not opened ("" when it was, or none was given).
+  const QString& planMessage() const { return planMessage_; }
   QWidget* oscilloscope() const { return oscilloscope_; }
   QWidget* ipsp() const { return ipsp_; }
   QWidget* neuronSelect() const { return neuronSelect_; }
@@ -73,6 +80,7 @@ class ApplicationWindows {
   QPointer<QWidget> neuronSelect_;
   QPointer<QWidget> groupSet_;
   QStringList classes_;
+  QString planMessage_;
   std::vector<QPointer<QWidget>> windows_;
 };
 

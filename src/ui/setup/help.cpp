@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "ui/common/data_paths.h"
 #include "ui/common/dialogs.h"
 
 #ifndef KINETRA_VERSION
@@ -71,9 +72,7 @@ QString helpPageFile(HelpTopic topic) {
 
 QStringList helpSearchPath() {
   if (!helpDirectoryOverride().isEmpty()) return {helpDirectoryOverride()};
-  const QDir exe(QCoreApplication::applicationDirPath());
-  return {QDir::cleanPath(exe.filePath(QStringLiteral("help"))),
-          QDir::cleanPath(exe.filePath(QStringLiteral("../share/kinetra/help")))};
+  return dataSearchPath(QStringLiteral("help"));
 }
 
 QString helpDirectory() {
@@ -114,8 +113,14 @@ void openHelpPage(QWidget* parent, HelpTopic topic, const QString& fragment) {
   }
   if (urlOpener())
     urlOpener()(url);
-  else
-    QDesktopServices::openUrl(url);
+  else if (!QDesktopServices::openUrl(url))
+    // Without a browser the menu item would otherwise seem to do nothing.
+    showMessage(parent, noBrowserMessage(url));
+}
+
+QString noBrowserMessage(const QUrl& page) {
+  return QStringLiteral("No web browser could be started to show the help page. Open it in a browser yourself:\n%1")
+      .arg(QDir::toNativeSeparators(page.toLocalFile()));
 }
 
 QString hintLongPart(const QString& hint) {

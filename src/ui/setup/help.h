@@ -4,8 +4,9 @@
 // built yet) and the About box with the version our build stamps in.
 //
 // The pages are local files: nothing is fetched from the network. The program
-// looks for them beside its executable first (build/app/help while developing),
-// then in ../share/kinetra/help (an installed copy).
+// looks for them where its data lives (ui/common/data_paths.h): beside its
+// executable first (build/app/help while developing), then in the installed
+// data folder (share/kinetra/help).
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -46,9 +47,12 @@ void setHelpDirectory(const QString& directory);
 QUrl helpPageUrl(HelpTopic topic, const QString& fragment = {});
 
 // Opens a page in the user's browser. A page that is missing is reported with
-// a message box naming it and the folders searched. The browser's own result
-// is not checked: a system without one simply shows nothing.
+// a message box naming it and the folders searched. When no browser can be
+// started at all, a message names the page's file so the user can open it; a
+// browser that starts and then fails is not noticed.
 void openHelpPage(QWidget* parent, HelpTopic topic, const QString& fragment = {});
+// That message, for a page's local URL.
+QString noBrowserMessage(const QUrl& page);
 
 // How pages reach the browser (QDesktopServices::openUrl by default); a test
 // installs a recorder. An empty function restores the default.

@@ -98,6 +98,7 @@ class TestPlanCommands : public QObject {
  private slots:
   void loadCopiesThePlanAndStartsAgain();
   void loadUnderDebuggerNamesThePlanInstead();
+  void loadKeepsTheReplacedCircuitAsBackup();
   void saveAsWritesTheStoreUnderTheChosenName();
   void clearDeletesTheWorkingFile();
   void refusalsAreReportedAndTheProgramKeepsRunning();
@@ -136,6 +137,34 @@ void TestPlanCommands::loadUnderDebuggerNamesThePlanInstead() {
   QCOMPARE(answers.messages, QStringList{QString::fromLatin1(kRestartMessage)});
   QCOMPARE(readFile(b.path("default.ini")), QByteArray("x"));
   QCOMPARE(b.window.closes, 1);
+}
+
+void TestPlanCommands::loadKeepsTheReplacedCircuitAsBackup() {
+  Bench b;
+  writeFile(b.path("default.ini"), "circuit A");
+  writeFile(b.path("default.ini.bak"), "older circuit");
+  writeFile(b.path("plan.pln"), "plan B");
+  DialogAnswers answers;
+  answers.fileAnswers << b.path("plan.pln");
+  b.commands->Load();
+  QCOMPARE(readFile(b.path("default.ini")), QByteArray("plan B"));
+  QCOMPARE(readFile(b.path("default.ini.bak")), QByteArray("circuit A"));
+  // The dialog offers the folder where the backup lies.
+  QVERIFY(answers.fileRequests[0].places.contains(b.dir.path()));
+
+  // Loading the backup brings the circuit back and keeps the plan as the
+  // backup, so the step can be undone the same way.
+  answers.fileAnswers << b.path("default.ini.bak");
+  b.commands->Load();
+  QCOMPARE(readFile(b.path("default.ini")), QByteArray("circuit A"));
+  QCOMPARE(readFile(b.path("default.ini.bak")), QByteArray("plan B"));
+
+  // A plan that cannot be read leaves both files as they are.
+  answers.fileAnswers << b.path("missing.pln");
+  b.commands->Load();
+  QCOMPARE(answers.messages, QStringList{refusal(ENOENT, b.path("missing.pln"))});
+  QCOMPARE(readFile(b.path("default.ini")), QByteArray("circuit A"));
+  QCOMPARE(readFile(b.path("default.ini.bak")), QByteArray("plan B"));
 }
 
 void TestPlanCommands::saveAsWritesTheStoreUnderTheChosenName() {
@@ -237,6 +266,8 @@ void TestPlanCommands::workingFileFallsBackToTheDataFolder() {
   QCOMPARE(workingFileIn(dir.path(), QStringLiteral("/data")), dir.filePath(QStringLiteral("default.ini")));
   QCOMPARE(workingFileIn(dir.filePath(QStringLiteral("gone")), QStringLiteral("/data")),
            QStringLiteral("/data/default.ini"));
+  // An installed program keeps it in the data folder even where it could write.
+  QCOMPARE(workingFileIn(dir.path(), QStringLiteral("/data"), true), QStringLiteral("/data/default.ini"));
 }
 
 KINETRA_UI_TEST(TestPlanCommands)

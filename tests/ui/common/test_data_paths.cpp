@@ -1,0 +1,65 @@
+// Where the program finds its help pages and examples: beside itself (the
+// build folder), else in the installed data folder seen from its own folder,
+// whatever the prefix; and whether it runs installed at all.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ui/common/data_paths.h"
+#include "ui_test_registry.h"
+
+using namespace kinetra::ui;
+
+namespace {
+
+void touch(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+class TestDataPaths : public QObject {
+  Q_OBJECT
+ private slots:
+  void installedTreeUnderAnyPrefix();
+  void beforeInstalledCopyWhenBesideTheProgram();
+};
+
+void TestDataPaths::installedTreeUnderAnyPrefix() {
+  QTemporaryDir prefix;
+  const QString bin = prefix.filePath(QStringLiteral("bin"));
+  QDir().mkpath(bin);
+  QVERIFY(!runsInstalledFrom(bin));
+  QCOMPARE(findDataFolderFrom(bin, QStringLiteral("help"), QStringLiteral("index.html")), QString());
+
+  touch(prefix.filePath(QStringLiteral("share/kinetra/help/index.html")));
+  touch(prefix.filePath(QStringLiteral("share/kinetra/examples/rs_spike_train.pln")));
+  QVERIFY(runsInstalledFrom(bin));
+  QCOMPARE(findDataFolderFrom(bin, QStringLiteral("help"), QStringLiteral("index.html")),
+           prefix.filePath(QStringLiteral("share/kinetra/help")));
+  QCOMPARE(findDataFolderFrom(bin, QStringLiteral("examples")),
+           prefix.filePath(QStringLiteral("share/kinetra/examples")));
+  QCOMPARE(dataSearchPathFrom(bin, QStringLiteral("help")),
+           (QStringList{bin + QStringLiteral("/help"), prefix.filePath(QStringLiteral("share/kinetra/help"))}));
+}
+
+void TestDataPaths::beforeInstalledCopyWhenBesideTheProgram() {
+  QTemporaryDir prefix;
+  const QString bin = prefix.filePath(QStringLiteral("bin"));
+  touch(prefix.filePath(QStringLiteral("share/kinetra/help/index.html")));
+  // A stray folder without the pages does not hide the installed copy ...
+  QDir().mkpath(bin + QStringLiteral("/help"));
+  QCOMPARE(findDataFolderFrom(bin, QStringLiteral("help"), QStringLiteral("index.html")),
+           prefix.filePath(QStringLiteral("share/kinetra/help")));
+  // ... pages beside the program (a build folder) come first.
+  touch(bin + QStringLiteral("/help/index.html"));
+  QCOMPARE(findDataFolderFrom(bin, QStringLiteral("help"), QStringLiteral("index.html")),
+           bin + QStringLiteral("/help"));
+}
+
+KINETRA_UI_TEST(TestDataPaths)
+#include "test_data_paths.moc"
