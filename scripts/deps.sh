@@ -11,7 +11,7 @@ packages=(
   zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  desktop-file-utils appstream shared-mime-info
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin
 )
 
 case "${1:-}" in

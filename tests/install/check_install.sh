@@ -48,9 +48,23 @@ grep -q "^Icon=$id\$" "$prefix/share/applications/$id.desktop" || fail "the desk
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" ||
   fail "the metadata has no release $version"
 
-# shared-mime-info takes the type and maps *.pln to it.
+# shared-mime-info takes the type and maps *.pln to it. Another format
+# claims *.pln too; in the system's one database (as the package's files end
+# up) the zlib header tells a plan from it.
 update-mime-database "$prefix/share/mime" || fail "update-mime-database"
 grep -q ':application/x-kinetra-plan:\*\.pln$' "$prefix/share/mime/globs2" || fail "*.pln is not registered"
+system="$prefix/system/mime"
+mkdir -p "$system/packages"
+cp /usr/share/mime/packages/freedesktop.org.xml "$prefix/share/mime/packages/$id.xml" "$system/packages/"
+update-mime-database "$system" || fail "update-mime-database with the system's types"
+cp "$prefix/share/kinetra/examples/rs_spike_train.pln" "$prefix/plan.pln"
+printf 'not a plan\n' >"$prefix/other.pln"
+type_of() {
+  XDG_DATA_DIRS="$prefix/system" XDG_DATA_HOME="$prefix/nowhere" gio info -a standard::content-type "$1" 2>/dev/null |
+    sed -n 's/^ *standard::content-type: //p'
+}
+[ "$(type_of "$prefix/plan.pln")" = application/x-kinetra-plan ] || fail "a plan is not typed as one"
+[ "$(type_of "$prefix/other.pln")" != application/x-kinetra-plan ] || fail "any *.pln is typed as a plan"
 
 # The programs from the installed tree; the program answers without a display.
 [ "$("$prefix/bin/kinetra" --version)" = "kinetra $version" ] || fail "kinetra --version"
