@@ -7,7 +7,7 @@
 // format: they are built from the Qt object names of the window and its
 // controls, which are the component names of the original design.
 //
-// How a window uses it:
+// How a window uses it (saver_keys.h has each window's component lists):
 //   auto* saver = new TPropSaveMain(window, store, *saverSpecFor(window->objectName()));
 //   saver->restore();   // after the widgets exist, before the window's own creation steps
 //   ...
@@ -17,6 +17,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,8 +25,6 @@
 #include <vector>
 
 #include "store/prop_save_file.h"
-
-class QWidget;
 
 namespace kinetra::ui {
 
@@ -48,18 +47,6 @@ struct SaverSpec {
   // The window adds "SelectedNodeIndexAbs" to its own section (neuron types).
   bool savesSelectedNode = false;
 };
-
-// The saver layout of a window by its key ("frmBodyPlan", "frmStep_3", "frmOscilloscope",
-// "frmNeuronSelect", ...), case as given; nullopt for windows that keep no
-// state (scope probes, IPSP, group set, About) and for unknown keys.
-std::optional<SaverSpec> saverSpecFor(const QString& windowKey);
-// Every window key that has a saver: main window, oscilloscope, neuron types,
-// then the part windows in part-name order.
-QStringList windowKeysWithSavers();
-
-// The neuron type window's own key, in its window section.
-std::optional<int> readSelectedNodeIndexAbs(kinetra::store::TPropSaveFile& store);
-void writeSelectedNodeIndexAbs(kinetra::store::TPropSaveFile& store, int absIndex);
 
 // Bounds as the plan stores them: Right = Left + Width, Bottom = Top + Height.
 struct StoredRect {
@@ -84,6 +71,7 @@ struct TLimitRect {
 StoredRect clampToLimit(StoredRect r, const TLimitRect& limit);
 
 class TPropSaveMain;
+class GridAccess;
 
 // Base of the component savers: resolves the Components list against the
 // window and hands each found component to DoProcComp under its key.
@@ -157,6 +145,11 @@ class TGridsPropSave : public TCustomPropSave {
   bool CanSave(const QObject* comp) const override;
   void DoProcComp(TPropSaveAction action, kinetra::store::TPropSaveFile& file, const std::string& key,
                   QObject* comp) override;
+
+ private:
+  void saveGrid(const GridAccess& grid, kinetra::store::TPropSaveFile& file, const std::string& key,
+                const QObject& comp) const;
+  void readGrid(GridAccess& grid, kinetra::store::TPropSaveFile& file, const std::string& key, QObject& comp) const;
 };
 
 // The per-window saver (PropSaveMain1). A child of its window; it never saves

@@ -23,6 +23,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
+#include "ui/persistence/saver_keys.h"
 #include "ui/plan/grid_view.h"
 #include "ui/plan/palette.h"
 #include "ui/plan/startup.h"

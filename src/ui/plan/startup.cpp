@@ -9,6 +9,7 @@
 #include "ui/parts/part_window.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
+#include "ui/persistence/saver_keys.h"
 #include "ui/plan/main_window.h"
 #include "ui/scope/oscilloscope.h"
 #include "ui/scope/scope_chart.h"

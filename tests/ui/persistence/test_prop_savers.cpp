@@ -3,10 +3,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -21,6 +27,7 @@
 #include "ui/parts/part_window.h"
 #include "ui/parts/part_window_host.h"
 #include "ui/persistence/prop_savers.h"
+#include "ui/persistence/saver_keys.h"
 #include "ui/plan/grid_view.h"
 #include "ui_test_registry.h"
 
@@ -106,6 +113,57 @@ class SaverTestWindow : public QWidget {
   }
 };
 
+// The other kinds of standard control the value saver keeps, none of them
+// in their first state.
+class MoreControlsWindow : public QWidget {
+ public:
+  QListWidget* lbPick;   // one choice: "ItemIndex"
+  QListWidget* lbMulti;  // several choices and check boxes: "Selected<i>", "Checked<i>"
+  QPlainTextEdit* memNotes;
+  QTabWidget* pgTabs;
+  QStackedWidget* pgStack;
+  QDateEdit* deDay;
+  QMenu* mnuView;
+
+  MoreControlsWindow() {
+    setObjectName(QStringLiteral("frmMore"));
+    lbPick = new QListWidget(this);
+    lbPick->setObjectName(QStringLiteral("lbPick"));
+    lbPick->addItems({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
+    lbMulti = new QListWidget(this);
+    lbMulti->setObjectName(QStringLiteral("lbMulti"));
+    lbMulti->setSelectionMode(QAbstractItemView::MultiSelection);
+    lbMulti->addItems({QStringLiteral("p"), QStringLiteral("q")});
+    for (int i = 0; i < lbMulti->count(); ++i) {
+      lbMulti->item(i)->setFlags(lbMulti->item(i)->flags() | Qt::ItemIsUserCheckable);
+      lbMulti->item(i)->setCheckState(Qt::Unchecked);
+    }
+    memNotes = new QPlainTextEdit(this);
+    memNotes->setObjectName(QStringLiteral("memNotes"));
+    pgTabs = new QTabWidget(this);
+    pgTabs->setObjectName(QStringLiteral("pgTabs"));
+    pgStack = new QStackedWidget(this);
+    pgStack->setObjectName(QStringLiteral("pgStack"));
+    for (int i = 0; i < 3; ++i) {
+      pgTabs->addTab(new QWidget, QString::number(i));
+      pgStack->addWidget(new QWidget);
+    }
+    deDay = new QDateEdit(QDate(2001, 2, 3), this);
+    deDay->setObjectName(QStringLiteral("deDay"));
+    mnuView = new QMenu(QStringLiteral("View"), this);
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuView->menuAction()->setCheckable(true);
+  }
+
+  static SaverSpec saverSpec() {
+    return {QStringLiteral("frmMore"),
+            {},
+            {QStringLiteral("lbPick"), QStringLiteral("lbMulti"), QStringLiteral("memNotes"), QStringLiteral("pgTabs"),
+             QStringLiteral("pgStack"), QStringLiteral("deDay"), QStringLiteral("mnuView")},
+            {}};
+  }
+};
+
 class RecordingHost : public PartWindowHost {
  public:
   QStringList colouredIcons;
@@ -130,6 +188,7 @@ class TestPropSavers : public QObject {
   Q_OBJECT
  private slots:
   void standardControlsRoundTrip();
+  void otherControlKindsRoundTripAndDelete();
   void windowBoundsStayOnTheDesktop_data();
   void windowBoundsStayOnTheDesktop();
   void fixedBorderWindowRestoresOnlyItsPosition();
@@ -209,6 +268,55 @@ void TestPropSavers::standardControlsRoundTrip() {
   store.WriteString("frmTest.cbPick", "ItemIndex", "junk");
   saver.ReadProperties();
   QCOMPARE(fresh.cbPick->currentIndex(), 2);
+}
+
+void TestPropSavers::otherControlKindsRoundTripAndDelete() {
+  TPropSaveFile store;
+  store.SetContentAsString("");
+  {
+    MoreControlsWindow w;
+    TPropSaveMain saver(&w, &store, MoreControlsWindow::saverSpec());
+    w.lbPick->setCurrentRow(1);
+    w.lbMulti->item(1)->setSelected(true);
+    w.lbMulti->item(0)->setCheckState(Qt::Checked);
+    w.memNotes->setPlainText(QStringLiteral("one\ntwo"));
+    w.pgTabs->setCurrentIndex(2);
+    w.pgStack->setCurrentIndex(1);
+    w.deDay->setDate(QDate(2024, 5, 6));
+    w.mnuView->menuAction()->setChecked(true);
+    saver.save();
+  }
+
+  QCOMPARE(store.ReadString("frmMore.lbPick", "ItemIndex", ""), std::string("1"));
+  QCOMPARE(store.ReadString("frmMore.lbPick", "ItemsCount", ""), std::string("3"));
+  QCOMPARE(store.ReadString("frmMore.lbMulti", "Selected1", ""), std::string("1"));
+  QCOMPARE(store.ReadString("frmMore.lbMulti", "Checked0", ""), std::string("1"));
+  QVERIFY(!store.ValueExists("frmMore.lbMulti", "ItemIndex"));
+  QCOMPARE(store.ReadString("frmMore.memNotes", "ItemsCount", ""), std::string("2"));
+  QCOMPARE(store.ReadString("frmMore.pgTabs", "ItemIndex", ""), std::string("2"));
+  QCOMPARE(store.ReadString("frmMore.pgStack", "ItemIndex", ""), std::string("1"));
+  QVERIFY(store.ValueExists("frmMore.deDay", "Date"));
+  QCOMPARE(store.ReadString("frmMore.mnuView", "Checked", ""), std::string("1"));
+
+  MoreControlsWindow fresh;
+  TPropSaveMain saver(&fresh, &store, MoreControlsWindow::saverSpec());
+  saver.restore();
+  QCOMPARE(fresh.lbPick->currentRow(), 1);
+  QVERIFY(fresh.lbMulti->item(1)->isSelected());
+  QVERIFY(!fresh.lbMulti->item(0)->isSelected());
+  QCOMPARE(fresh.lbMulti->item(0)->checkState(), Qt::Checked);
+  QCOMPARE(fresh.lbMulti->item(1)->checkState(), Qt::Unchecked);
+  QCOMPARE(fresh.memNotes->toPlainText(), QStringLiteral("one\ntwo"));
+  QCOMPARE(fresh.pgTabs->currentIndex(), 2);
+  QCOMPARE(fresh.pgStack->currentIndex(), 1);
+  QCOMPARE(fresh.deDay->date(), QDate(2024, 5, 6));
+  QVERIFY(fresh.mnuView->menuAction()->isChecked());
+
+  // A delete pass leaves no section of these controls behind.
+  saver.DeleteProperties();
+  for (const char* section : {"frmMore.lbPick", "frmMore.lbMulti", "frmMore.memNotes", "frmMore.pgTabs",
+                              "frmMore.pgStack", "frmMore.deDay", "frmMore.mnuView"})
+    QVERIFY2(!store.SectionExists(section), section);
 }
 
 void TestPropSavers::windowBoundsStayOnTheDesktop_data() {

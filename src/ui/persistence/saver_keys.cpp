@@ -1,0 +1,172 @@
+#include "ui/persistence/saver_keys.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "sim/part_names.h"
+
+namespace kinetra::ui {
+
+using kinetra::store::TPropSaveFile;
+
+namespace {
+
+// A window's stored components, space-separated, in the order they are
+// written (which is the order of the sections in the file). "{parts}" stands
+// for the 164 part icons, "{scaleLabels}" for the chart's 32 axis labels.
+struct WindowKeys {
+  const char* formKey;
+  const char* positions;  // bounds, in "_XY" sections
+  const char* values;     // values of standard controls
+  const char* grids;      // the connection table
+  bool savesSelectedNode;
+};
+
+constexpr WindowKeys kWindows[] = {
+    {"frmBodyPlan",
+     "{parts} Grid pnlField pnlSteps pnlSynapses pnlDendrites pnlSomas pnlAxons pnlScopes rollBodyParts "
+     "pnlStatusRollout sbBodyPlan nsRow btnTest ledTest",
+     "File1 mnuLoadPlan mnuSavePlanAs mnuClearScreen DeletePlan mnuNetSetup STDP mnuNeuronSelect mnuIPSP mnuGrid "
+     "mnuDCE mnuHelp eMailMe1 mnuSound mnuHints mnuCellsIons mnuIonicCurrent mnuNeuronSimulator mnuDendrites "
+     "mnuSoma mnuAxon mnuNeuron mnuAbout mnuSee popDrag popChange mnuDisableEnablethruSetup1 N1 N2 nsRow",
+     "Grid", false},
+    {"frmOscilloscope",
+     "btnPauseAt btnStep cbResolution gbMarkerSelect gbResolution gbStartStop GroupBox1 Label1 lblCount "
+     "lblCrossHair lblReset lblTau neAboveVRest neCrossHairX neLeft nePauseOn neright neV pnlControls "
+     "pnlMarkSelectDivider pnlSlider Scope {scaleLabels} shLayerBlack shLayerBlue shLayerGreen shLayerNone "
+     "shLayerRed sliderRange",
+     "cbResolution neAboveVRest neCrossHairX neLeft nePauseOn neright neV", "", false},
+    {"frmNeuronSelect",
+     "btnReset btnResetSpecificUnits gbSomaConstants gbSomaSelect gbSpecificUnits Image1 lblA lblB lblC lblCA "
+     "lblCAP lblD lblK lblRA lblRM lblVpeak lblVr lblVt neCM neRA neRM Panel1 pnlSelect sbA sbB sbC sbCAP sbCM "
+     "sbD sbK sbRA sbRM sbVpeak sbVr sbVt ScrollBox1 tvTree",
+     "neCM neRA neRM", "", true},
+};
+
+// What a part window stores inside its frame; the control strip around the
+// frame is the same for every family (kStripPositions, kStripValues).
+struct PartFrameKeys {
+  PartFamily family;
+  const char* frame;
+  const char* positions;
+  const char* values;
+};
+
+constexpr PartFrameKeys kPartFrames[] = {
+    {PartFamily::Step, "TStepFrame1",
+     "btnResetCurrent gbPulse gbVoltCurrent Label1 Label2 Label3 lblAboveVr lblWidth neVOut nlOutput nsCurrent "
+     "nsStart nsWidth pnlFrame",
+     "neVOut nsCurrent nsStart nsWidth"},
+    {PartFamily::Synapse, "TSynapseFrame1",
+     "btnResetDimensions gbDimensions gbInOut gbSTDP Label2 Label3 Label4 lblDiameter lblLength neCm neRa neRm "
+     "nlInput nlMaxInput nlOutput nlWeight nsDiameter nsLength rbEPSP rbIPSP slideWeight",
+     "neCm neRa neRm nsDiameter nsLength rbEPSP rbIPSP"},
+    {PartFamily::Dendrite, "TDendriteFrame1",
+     "btnResetDimensions gbDimensions gbInOut Label2 Label3 Label4 lblDiameter lblLength neCm neRa neRm nlInput "
+     "nlMaxInput nlOutput nsDiameter nsLength pnlFrame",
+     "neCm neRa neRm nsDiameter nsLength"},
+    {PartFamily::Soma, "TSomaFrame1",
+     "btnResetDimensions gbDendriteConstants gbDimensions Label2 Label3 Label4 Label5 lblDiameter lblLength neCm "
+     "neRa neRm nlInput nlMaxInput nlOutput nsDiameter nsLength pnlFrame",
+     "neCm neRa neRm nsDiameter nsLength"},
+    {PartFamily::Axon, "TAxonFrame1",
+     "btnResetDimensions gbDendriteConstants gbDimensions Label2 Label3 Label4 lblDiameter lblLength neCm neRa "
+     "neRm nlInput nlMaxInput nlOutput nsDiameter nsLength pnlAxonFrame",
+     "neCm neRa neRm nsDiameter nsLength"},
+};
+
+constexpr const char* kStripPositions = "btnDisconnect btnDock cbOn pnlControl";
+constexpr const char* kStripValues = "cbOn";
+
+QStringList scaleLabels() {
+  QStringList labels;
+  for (const char* axis : {"X", "Y"})
+    for (int i = 1; i <= 16; ++i) labels << QStringLiteral("Scope.RC_FScale_%1_%2").arg(axis).arg(i);
+  return labels;
+}
+
+QStringList partIcons() {
+  QStringList names;
+  for (const std::string& n : kinetra::allPartNames()) names << QString::fromStdString(n);
+  return names;
+}
+
+// The list a table entry stands for, placeholders expanded.
+QStringList components(const char* text) {
+  QStringList out;
+  for (const QString& word : QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    if (word == QLatin1String("{parts}"))
+      out << partIcons();
+    else if (word == QLatin1String("{scaleLabels}"))
+      out << scaleLabels();
+    else
+      out << word;
+  }
+  return out;
+}
+
+QStringList insideFrame(const QString& frame, const char* text) {
+  QStringList out;
+  for (const QString& c : components(text)) out << frame + QLatin1Char('.') + c;
+  return out;
+}
+
+SaverSpec windowSpec(const WindowKeys& keys) {
+  SaverSpec saverSpec;
+  saverSpec.formKey = QString::fromLatin1(keys.formKey);
+  saverSpec.positionComponents = components(keys.positions);
+  saverSpec.stdComponents = components(keys.values);
+  saverSpec.gridComponents = components(keys.grids);
+  saverSpec.savesSelectedNode = keys.savesSelectedNode;
+  return saverSpec;
+}
+
+const PartFrameKeys* frameKeysOf(PartFamily family) {
+  for (const PartFrameKeys& k : kPartFrames)
+    if (k.family == family) return &k;
+  return nullptr;  // scope probes keep no state
+}
+
+std::optional<SaverSpec> partWindowSpec(const QString& windowKey) {
+  const std::string name = windowKey.mid(3).toStdString();
+  if (!kinetra::isPartName(name)) return std::nullopt;
+  const PartFrameKeys* keys = frameKeysOf(kinetra::familyOf(name));
+  if (!keys) return std::nullopt;
+  const QString frame = QString::fromLatin1(keys->frame);
+  SaverSpec saverSpec;
+  saverSpec.formKey = QStringLiteral("frm") + QString::fromStdString(name);
+  saverSpec.positionComponents = components(kStripPositions) << frame << insideFrame(frame, keys->positions);
+  saverSpec.stdComponents = components(kStripValues) << insideFrame(frame, keys->values);
+  return saverSpec;
+}
+
+}  // namespace
+
+std::optional<SaverSpec> saverSpecFor(const QString& windowKey) {
+  for (const WindowKeys& keys : kWindows)
+    if (windowKey == QLatin1String(keys.formKey)) return windowSpec(keys);
+  if (windowKey.startsWith(QLatin1String("frm"))) return partWindowSpec(windowKey);
+  return std::nullopt;
+}
+
+QStringList windowKeysWithSavers() {
+  QStringList keys;
+  for (const WindowKeys& w : kWindows) keys << QString::fromLatin1(w.formKey);
+  for (const std::string& n : kinetra::allPartNames())
+    if (frameKeysOf(kinetra::familyOf(n))) keys << QStringLiteral("frm") + QString::fromStdString(n);
+  return keys;
+}
+
+std::optional<int> readSelectedNodeIndexAbs(TPropSaveFile& store) {
+  if (!store.ValueExists("frmNeuronSelect", "SelectedNodeIndexAbs")) return std::nullopt;
+  const std::int32_t missing = INT32_MIN;
+  const std::int32_t v = store.ReadInteger("frmNeuronSelect", "SelectedNodeIndexAbs", missing);
+  if (v == missing) return std::nullopt;
+  return v;
+}
+
+void writeSelectedNodeIndexAbs(TPropSaveFile& store, int absIndex) {
+  store.WriteInteger("frmNeuronSelect", "SelectedNodeIndexAbs", absIndex);
+}
+
+}  // namespace kinetra::ui
