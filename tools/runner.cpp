@@ -21,9 +21,6 @@ namespace kinetra::runner {
 
 namespace {
 
-// Probe columns come in the order of the part names.
-constexpr std::array<const char*, 4> kProbes = {"Scope_Blue", "Scope_Black", "Scope_Red", "Scope_Green"};
-
 bool parseSteps(const QString& text, int& steps) {
   bool ok = false;
   const int n = text.toInt(&ok);
@@ -219,7 +216,9 @@ Runner::~Runner() {
 std::vector<std::string> Runner::columns() {
   const ConnectionTable& grid = windows_->mainWindow().circuit().Grid;
   probes_.clear();
-  for (const char* probe : kProbes) {
+  // Probe columns come in the order of the part names.
+  for (const std::string& probe : allPartNames()) {
+    if (familyOf(probe) != PartFamily::Scope) continue;
     for (int row = 1; row <= ConnectionTable::kMaxConnections; ++row) {
       const TConnect c = grid.getConnection(row);
       if (c.Source == probe || c.Sink == probe) {

@@ -12,39 +12,32 @@
 
 namespace kinetra {
 
-namespace {
-template <typename T>
-PartDirectory::Factory factoryOf(Circuit& circuit) {
-  return [&circuit](const std::string& name) -> std::unique_ptr<Part> { return std::make_unique<T>(name, circuit); };
+std::unique_ptr<Part> makePart(PartFamily family, const std::string& name, Circuit& circuit) {
+  switch (family) {
+    case PartFamily::Step:
+      return std::make_unique<StepPart>(name, circuit);
+    case PartFamily::Synapse:
+      return std::make_unique<SynapsePart>(name, circuit);
+    case PartFamily::Dendrite:
+      return std::make_unique<DendritePart>(name, circuit);
+    case PartFamily::Soma:
+      return std::make_unique<SomaPart>(name, circuit);
+    case PartFamily::Axon:
+      return std::make_unique<AxonPart>(name, circuit);
+    case PartFamily::Scope:
+      return std::make_unique<ScopeProbePart>(name, circuit);
+    case PartFamily::None:
+      break;
+  }
+  return nullptr;
 }
-}  // namespace
 
 void registerPartModels(Circuit& circuit) {
   for (const std::string& name : allPartNames()) {
-    PartDirectory::Factory factory;
-    switch (familyOf(name)) {
-      case PartFamily::Step:
-        factory = factoryOf<StepPart>(circuit);
-        break;
-      case PartFamily::Synapse:
-        factory = factoryOf<SynapsePart>(circuit);
-        break;
-      case PartFamily::Dendrite:
-        factory = factoryOf<DendritePart>(circuit);
-        break;
-      case PartFamily::Soma:
-        factory = factoryOf<SomaPart>(circuit);
-        break;
-      case PartFamily::Axon:
-        factory = factoryOf<AxonPart>(circuit);
-        break;
-      case PartFamily::Scope:
-        factory = factoryOf<ScopeProbePart>(circuit);
-        break;
-      case PartFamily::None:
-        continue;  // never among the stock names
-    }
-    circuit.directory.registerClass(name, std::move(factory));
+    const PartFamily family = familyOf(name);
+    circuit.directory.registerClass(name, [&circuit, family](const std::string& n) -> std::unique_ptr<Part> {
+      return makePart(family, n, circuit);
+    });
   }
 }
 

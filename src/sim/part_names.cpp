@@ -18,36 +18,30 @@ std::string Family(std::string_view name) {
   return std::string(name.substr(0, pos));
 }
 
+namespace {
+// Each family with the word its names start with.
+struct FamilyWord {
+  PartFamily family;
+  std::string_view word;
+};
+constexpr FamilyWord kFamilyWords[] = {
+    {PartFamily::Step, "Step"}, {PartFamily::Synapse, "Synapse"}, {PartFamily::Dendrite, "Dendrite"},
+    {PartFamily::Soma, "Soma"}, {PartFamily::Axon, "Axon"},       {PartFamily::Scope, "Scope"},
+};
+}  // namespace
+
 PartFamily familyOf(std::string_view name) {
   auto pos = name.find('_');
   if (pos == std::string_view::npos) return PartFamily::None;
-  std::string_view f = name.substr(0, pos);
-  if (f == "Step") return PartFamily::Step;
-  if (f == "Synapse") return PartFamily::Synapse;
-  if (f == "Dendrite") return PartFamily::Dendrite;
-  if (f == "Soma") return PartFamily::Soma;
-  if (f == "Axon") return PartFamily::Axon;
-  if (f == "Scope") return PartFamily::Scope;
+  const std::string_view word = name.substr(0, pos);
+  for (const FamilyWord& f : kFamilyWords)
+    if (f.word == word) return f.family;
   return PartFamily::None;
 }
 
 std::string_view familyName(PartFamily family) {
-  switch (family) {
-    case PartFamily::Step:
-      return "Step";
-    case PartFamily::Synapse:
-      return "Synapse";
-    case PartFamily::Dendrite:
-      return "Dendrite";
-    case PartFamily::Soma:
-      return "Soma";
-    case PartFamily::Axon:
-      return "Axon";
-    case PartFamily::Scope:
-      return "Scope";
-    case PartFamily::None:
-      break;
-  }
+  for (const FamilyWord& f : kFamilyWords)
+    if (f.family == family) return f.word;
   return {};
 }
 

@@ -4,11 +4,24 @@
 
 namespace kinetra {
 
+const std::array<ScopeProbeStyle, kScopeCount>& scopeProbeStyles() {
+  static const std::array<ScopeProbeStyle, kScopeCount> styles = {{
+      {"Scope_Blue", 1, Rgb{0, 0, 255}},
+      {"Scope_Red", 2, Rgb{255, 0, 0}},
+      {"Scope_Green", 3, Rgb{0, 128, 0}},
+      {"Scope_Black", 4, Rgb{0, 0, 0}},
+  }};
+  return styles;
+}
+
+const ScopeProbeStyle* findScopeProbeStyle(std::string_view partName) {
+  for (const ScopeProbeStyle& style : scopeProbeStyles())
+    if (style.partName == partName) return &style;
+  return nullptr;
+}
+
 ScopeProbeStyle scopeProbeStyle(const std::string& partName) {
-  if (partName == "Scope_Blue") return {1, Rgb{0, 0, 255}};
-  if (partName == "Scope_Red") return {2, Rgb{255, 0, 0}};
-  if (partName == "Scope_Green") return {3, Rgb{0, 128, 0}};
-  if (partName == "Scope_Black") return {4, Rgb{0, 0, 0}};
+  if (const ScopeProbeStyle* style = findScopeProbeStyle(partName)) return *style;
   throw std::invalid_argument("not a scope probe: " + partName);
 }
 

@@ -3,11 +3,14 @@
 // in its own colour, on its own layer and Y scale of the oscilloscope chart.
 // A probe computes nothing; apart from drawing, its only effect on the circuit
 // is the input resistance it publishes to its source.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "sim/chart_sink.h"
 #include "sim/circuit.h"
 #include "sim/part.h"
+#include "sim/part_names.h"
 #include "sim/records.h"
 
 namespace kinetra {
@@ -16,13 +19,21 @@ namespace kinetra {
 constexpr double kScopeProbeRin = 127402.54;
 
 // Fixed per-probe settings: the trace layer doubles as the Y scale number, and
-// the marker layer is the trace layer + 4.
+// the marker layer is the trace layer + 4. This is the one source of the
+// probes' colours, layers and scales; the windows take them from here.
 struct ScopeProbeStyle {
+  std::string_view partName;  // "Scope_Blue"
   int traceLayer = 0;
   Rgb colour;
   int markerLayer() const { return traceLayer + 4; }
   int scale() const { return traceLayer; }
+  // "Blue": the word the oscilloscope's marker controls are named with.
+  std::string_view colourName() const { return partName.substr(partName.find('_') + 1); }
 };
+// The four probes in trace-layer order: Blue 1, Red 2, Green 3, Black 4.
+const std::array<ScopeProbeStyle, kScopeCount>& scopeProbeStyles();
+// The style of the probe named `partName`, or nullptr for any other name.
+const ScopeProbeStyle* findScopeProbeStyle(std::string_view partName);
 // The style of "Scope_Blue", "Scope_Red", "Scope_Green" or "Scope_Black";
 // throws std::invalid_argument for any other name.
 ScopeProbeStyle scopeProbeStyle(const std::string& partName);

@@ -7,17 +7,10 @@
 #include <QVBoxLayout>
 
 #include "sim/synapse.h"
+#include "ui/common/colours.h"
 #include "ui/parts/controls_widgets.h"
 
 namespace kinetra::ui {
-
-namespace {
-
-QColor toQColor(kinetra::Rgb c) {
-  return {c.r, c.g, c.b};
-}
-
-}  // namespace
 
 SynapseFrameWidget::SynapseFrameWidget(kinetra::SynapsePart& part, QWidget* parent)
     : PartFrameWidget(QStringLiteral("TSynapseFrame1"), toQColor(part.TSynapseFrame1.Color), Qt::black, parent),

@@ -21,15 +21,23 @@
 #include "sim/controls.h"
 #include "sim/dispatcher.h"
 #include "sim/scope_probe.h"
+#include "ui/common/colours.h"
 #include "ui/common/dialogs.h"
 
 namespace kinetra::ui {
 
 namespace {
 
-// Probe colours in marker-layer order (5 Blue, 6 Red, 7 Green, 8 Black).
-const std::array<QColor, 4> kProbeColours = {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 128, 0), QColor(0, 0, 0)};
-const std::array<const char*, 4> kProbeNames = {"Blue", "Red", "Green", "Black"};
+// The colour of the probe whose markers live on `markLayer` (5 ... 8).
+QColor markerColour(int markLayer) {
+  for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles())
+    if (probe.markerLayer() == markLayer) return toQColor(probe.colour);
+  return QColor(Qt::black);
+}
+
+QString latin1(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // "short|long" hints: the short part is the tooltip, the long one the status tip.
 void setHint(QWidget* w, const QString& hint) {
@@ -218,13 +226,14 @@ void TfrmOscilloscope::buildControls() {
   setHint(markInner, QStringLiteral("|Place Measurements (left clk, Right clk)"));
   auto* markRow = new QHBoxLayout(markInner);
   markRow->setContentsMargins(0, 0, 0, 0);
-  for (int i = 0; i < 4; ++i) {
-    const QString colour = QString::fromLatin1(kProbeNames[i]);
+  for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles()) {
+    const QString colour = latin1(probe.colourName());
+    const int markLayer = probe.markerLayer();
     auto* shape = new MarkerShape(QStringLiteral("shLayer") + colour, QString(), markInner);
-    shape->setGradientEndColour(kProbeColours[i]);
+    shape->setGradientEndColour(markerColour(markLayer));
     setHint(shape, QStringLiteral("| Set ") + colour + QStringLiteral(" Scope Probe"));
-    connect(shape, &MarkerShape::clicked, this, [this, i] { markerShapeClicked(5 + i); });
-    shLayer_[i] = shape;
+    connect(shape, &MarkerShape::clicked, this, [this, markLayer] { markerShapeClicked(markLayer); });
+    shLayer_[static_cast<std::size_t>(markLayer - 5)] = shape;
     markRow->addWidget(shape);
   }
   shLayerNone_ = new MarkerShape(QStringLiteral("shLayerNone"), QStringLiteral("Reset"), markInner);
@@ -373,7 +382,7 @@ void TfrmOscilloscope::chooseResolution(int index) {
 
 void TfrmOscilloscope::markerShapeClicked(int markLayer) {
   MarkerShape* shape = shLayer_[markLayer - 5];
-  const QColor colour = kProbeColours[markLayer - 5];
+  const QColor colour = markerColour(markLayer);
   if (!shape->selected) {
     MarkLayer = markLayer;
     shape->setFillColour(colour);
@@ -414,7 +423,7 @@ void TfrmOscilloscope::chartMouseDown(Qt::MouseButton button, QPoint pixel) {
     return;
   }
   const int layer = MarkLayer;
-  const QColor colour = kProbeColours[layer - 5];
+  const QColor colour = markerColour(layer);
   double x = 0, y = 0;
   scope_->M2R(layer, pixel.x(), pixel.y(), x, y);
   scope_->SetActiveLayer(layer);
@@ -496,8 +505,9 @@ bool TfrmOscilloscope::exportSweep() {
   const QString csvName = chooseFile(this, csvRequest);
   if (csvName.isEmpty()) return false;
 
-  const QString csv = scope_->tracesCsv({QStringLiteral("Scope_Blue"), QStringLiteral("Scope_Red"),
-                                         QStringLiteral("Scope_Green"), QStringLiteral("Scope_Black")});
+  QStringList probes;
+  for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles()) probes << latin1(probe.partName);
+  const QString csv = scope_->tracesCsv(probes);
   QSaveFile file(csvName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(csv.toUtf8()) < 0 || !file.commit()) {
     showMessage(this, file.errorString() + QStringLiteral(": ") + csvName);

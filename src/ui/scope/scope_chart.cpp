@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/common/colours.h"
+
 namespace kinetra::ui {
 
 namespace {
@@ -13,10 +15,6 @@ constexpr int kTraceLayers = 4;
 // A sweep never runs past this tick; anything beyond is not sampled for export
 // (the buffers must not grow with a runaway counter).
 constexpr int kMaxSampledTick = 1 << 20;
-
-QColor toQColor(kinetra::Rgb c) {
-  return QColor(c.r, c.g, c.b);
-}
 
 QCPScatterStyle markStyle(MarkSymbol symbol, const QColor& colour) {
   // Two clearly different shapes: the left marker points down onto the trace,

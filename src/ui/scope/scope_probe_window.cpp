@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "ui/common/colours.h"
 #include "ui/scope/oscilloscope.h"
 
 namespace kinetra::ui {
@@ -22,8 +23,7 @@ kinetra::ScopeProbePart& probeOf(kinetra::Circuit& circuit, const QString& name)
 }
 
 QColor probeColour(const kinetra::ScopeProbePart& part) {
-  const kinetra::Rgb c = part.style().colour;
-  return QColor(c.r, c.g, c.b);
+  return toQColor(part.style().colour);
 }
 
 }  // namespace
