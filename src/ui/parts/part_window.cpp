@@ -11,55 +11,14 @@
 #include <optional>
 
 #include "sim/cable_constants.h"
-#include "ui/parts/axon_frame.h"
+#include "ui/common/part_kinds.h"
 #include "ui/parts/controls_widgets.h"
-#include "ui/parts/dendrite_frame.h"
-#include "ui/parts/soma_frame.h"
-#include "ui/parts/step_frame.h"
-#include "ui/parts/synapse_frame.h"
 
 namespace kinetra::ui {
 
 namespace {
 
 constexpr int kDisplayIntervalMs = 33;  // about 30 refreshes a second
-
-QColor windowColour(PartFamily family) {
-  switch (family) {
-    case PartFamily::Step:
-      return {128, 0, 128};
-    case PartFamily::Soma:
-      return {240, 251, 255};
-    case PartFamily::Axon:
-      return {192, 220, 192};
-    default:
-      return {192, 192, 192};
-  }
-}
-
-struct IconColours {
-  std::optional<QColor> fill, gradientEnd, font;
-};
-
-// The icon's look for each kind of part, switched on and off.
-IconColours iconColours(PartFamily family, bool on) {
-  const QColor white(255, 255, 255);
-  const QColor grey(128, 128, 128);
-  switch (family) {
-    case PartFamily::Step:
-      return {on ? QColor(128, 0, 128) : grey, std::nullopt, white};
-    case PartFamily::Synapse:
-      return {on ? QColor(192, 192, 192) : grey, white, std::nullopt};
-    case PartFamily::Dendrite:
-      return {on ? QColor(0, 128, 128) : QColor(166, 202, 240), std::nullopt, white};
-    case PartFamily::Soma:
-      return {white, on ? QColor(0, 0, 128) : QColor(192, 192, 192), std::nullopt};
-    case PartFamily::Axon:
-      return {white, on ? QColor(192, 220, 192) : white, std::nullopt};
-    default:
-      return {};
-  }
-}
 
 }  // namespace
 
@@ -232,7 +191,7 @@ PartWindow::PartWindow(const QString& partName, PartFamily family, Part& part, C
   setWindowTitle(partName);
   setAutoFillBackground(true);
   QPalette wp = palette();
-  wp.setColor(QPalette::Window, windowColour(family));
+  wp.setColor(QPalette::Window, partKind(family).windowColour);
   setPalette(wp);
 
   pnlControl_ = new QFrame(this);
@@ -287,27 +246,17 @@ void PartWindow::setFrame(PartFrameWidget* frame) {
 }
 
 void PartWindow::applySizeLimits() {
-  switch (family_) {
-    case PartFamily::Step:
-      setMinimumSize(226, 270);
-      setMaximumSize(226, 313);
-      resize(226, 280);
-      break;
-    case PartFamily::Soma:
-      setFixedSize(231, 375);
-      break;
-    case PartFamily::Axon:
-      setMinimumSize(215, 370);
-      setMaximumSize(216, 370);
-      resize(216, 370);
-      break;
-    default: {
-      // Synapses and dendrites take the size of their content, and never
-      // less than 200 x 200.
-      setMinimumSize(layout()->minimumSize().expandedTo(QSize(200, 200)));
-      resize(sizeHint().expandedTo(minimumSize()));
-      break;
-    }
+  const WindowSize& size = partKind(family_).windowSize;
+  if (size.minimum.isEmpty()) {
+    // Sized by content, and never less than 200 x 200.
+    setMinimumSize(layout()->minimumSize().expandedTo(QSize(200, 200)));
+    resize(sizeHint().expandedTo(minimumSize()));
+  } else if (size.minimum == size.maximum) {
+    setFixedSize(size.minimum);
+  } else {
+    setMinimumSize(size.minimum);
+    setMaximumSize(size.maximum);
+    resize(size.initial);
   }
 }
 
@@ -317,17 +266,18 @@ void PartWindow::refreshControls() {
 
 void PartWindow::cbOnClick() {
   const bool on = cbOn_->isChecked();
-  if (family_ == PartFamily::Soma) {
-    // The soma window's own font follows the state; the frame and the strip
-    // keep their own colours.
+  const PartKind& kind = partKind(family_);
+  if (const std::optional<QColor>& text = on ? kind.windowTextOn : kind.windowTextOff) {
+    // The window's own font follows the state; the frame and the strip keep
+    // their own colours.
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, on ? Qt::white : Qt::black);
+    p.setColor(QPalette::WindowText, *text);
     setPalette(p);
   }
-  const IconColours c = iconColours(family_, on);
+  const IconColours& c = on ? kind.iconOn : kind.iconOff;
   host_.setIconColours(partName_, c.fill, c.gradientEnd, c.font);
   if (frame_) frame_->setPartOn(on);
-  if (family_ == PartFamily::Step && !on) hide();
+  if (kind.hideWhenOff && !on) hide();
   refreshControls();
 }
 
@@ -359,29 +309,10 @@ void PartWindow::hideEvent(QHideEvent* event) {
 PartWindow* createPartWindow(const QString& partName, Circuit& circuit, PartWindowHost& host, QWidget* parent) {
   const std::string name = partName.toStdString();
   const PartFamily family = familyOf(name);
-  if (family == PartFamily::None || family == PartFamily::Scope) return nullptr;
+  const PartKind& kind = partKind(family);
+  if (!kind.createFrame) return nullptr;
   Part& part = circuit.directory.find(name);
-
-  PartFrameWidget* frame = nullptr;
-  switch (family) {
-    case PartFamily::Step:
-      frame = createStepFrame(part);
-      break;
-    case PartFamily::Synapse:
-      frame = createSynapseFrame(part);
-      break;
-    case PartFamily::Dendrite:
-      frame = createDendriteFrame(part);
-      break;
-    case PartFamily::Soma:
-      frame = createSomaFrame(part);
-      break;
-    case PartFamily::Axon:
-      frame = createAxonFrame(part);
-      break;
-    default:
-      break;
-  }
+  PartFrameWidget* frame = kind.createFrame(part);
   if (!frame) return nullptr;
 
   auto* window = new PartWindow(partName, family, part, circuit, host, parent);
@@ -393,8 +324,7 @@ PartWindow* createPartWindow(const QString& partName, Circuit& circuit, PartWind
     window->cbOn()->setChecked(frame->partOn());
   }
   frame->attachWindow(*window);
-  // A synapse runs its On action once at creation, so its icon shows its state.
-  if (family == PartFamily::Synapse) window->cbOnClick();
+  if (kind.applyOnAtCreation) window->cbOnClick();
   return window;
 }
 

@@ -1,9 +1,9 @@
 #include "ui/persistence/saver_keys.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "sim/part_names.h"
+#include "ui/common/part_kinds.h"
 
 namespace kinetra::ui {
 
@@ -43,38 +43,8 @@ constexpr WindowKeys kWindows[] = {
      "neCM neRA neRM", "", true},
 };
 
-// What a part window stores inside its frame; the control strip around the
-// frame is the same for every family (kStripPositions, kStripValues).
-struct PartFrameKeys {
-  PartFamily family;
-  const char* frame;
-  const char* positions;
-  const char* values;
-};
-
-constexpr PartFrameKeys kPartFrames[] = {
-    {PartFamily::Step, "TStepFrame1",
-     "btnResetCurrent gbPulse gbVoltCurrent Label1 Label2 Label3 lblAboveVr lblWidth neVOut nlOutput nsCurrent "
-     "nsStart nsWidth pnlFrame",
-     "neVOut nsCurrent nsStart nsWidth"},
-    {PartFamily::Synapse, "TSynapseFrame1",
-     "btnResetDimensions gbDimensions gbInOut gbSTDP Label2 Label3 Label4 lblDiameter lblLength neCm neRa neRm "
-     "nlInput nlMaxInput nlOutput nlWeight nsDiameter nsLength rbEPSP rbIPSP slideWeight",
-     "neCm neRa neRm nsDiameter nsLength rbEPSP rbIPSP"},
-    {PartFamily::Dendrite, "TDendriteFrame1",
-     "btnResetDimensions gbDimensions gbInOut Label2 Label3 Label4 lblDiameter lblLength neCm neRa neRm nlInput "
-     "nlMaxInput nlOutput nsDiameter nsLength pnlFrame",
-     "neCm neRa neRm nsDiameter nsLength"},
-    {PartFamily::Soma, "TSomaFrame1",
-     "btnResetDimensions gbDendriteConstants gbDimensions Label2 Label3 Label4 Label5 lblDiameter lblLength neCm "
-     "neRa neRm nlInput nlMaxInput nlOutput nsDiameter nsLength pnlFrame",
-     "neCm neRa neRm nsDiameter nsLength"},
-    {PartFamily::Axon, "TAxonFrame1",
-     "btnResetDimensions gbDendriteConstants gbDimensions Label2 Label3 Label4 lblDiameter lblLength neCm neRa "
-     "neRm nlInput nlMaxInput nlOutput nsDiameter nsLength pnlAxonFrame",
-     "neCm neRa neRm nsDiameter nsLength"},
-};
-
+// Every part window stores its control strip around the frame; what it
+// stores inside the frame is in its family's row (ui/common/part_kinds.cpp).
 constexpr const char* kStripPositions = "btnDisconnect btnDock cbOn pnlControl";
 constexpr const char* kStripValues = "cbOn";
 
@@ -122,9 +92,8 @@ SaverSpec windowSpec(const WindowKeys& keys) {
 }
 
 const PartFrameKeys* frameKeysOf(PartFamily family) {
-  for (const PartFrameKeys& k : kPartFrames)
-    if (k.family == family) return &k;
-  return nullptr;  // scope probes keep no state
+  const PartFrameKeys& keys = partKind(family).saverKeys;
+  return keys.frame ? &keys : nullptr;  // scope probes keep no state
 }
 
 std::optional<SaverSpec> partWindowSpec(const QString& windowKey) {

@@ -19,8 +19,10 @@
 
 #include "sim/dispatcher.h"
 #include "sim/part_factory.h"
+#include "sim/scope_probe.h"
 #include "store/prop_save_file.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/part_kinds.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
 #include "ui/persistence/saver_keys.h"
@@ -263,7 +265,7 @@ void TfrmBodyPlan::buildIcons() {
     const PartFamily family = kinetra::familyOf(n);
     auto* icon = new PartIcon(name, group(family));
     icon->setMouseHandler(this);
-    icon->move(PartIcon::groupPlace(family));
+    icon->move(partKind(family).palettePlace);
     icons_.push_back(icon);
     iconByName_[name] = icon;
     if (family == PartFamily::Scope) PositionScopeIcon(name);
@@ -459,20 +461,10 @@ void TfrmBodyPlan::PositionScopeIcon(const QString& name) {
   PartIcon* ic = icon(name);
   PaletteGroup* scopes = group(PartFamily::Scope);
   if (!ic || ic->family() != PartFamily::Scope) return;
-  int dx = 0;
-  int top = 0;
-  if (name == "Scope_Blue")
-    dx = 2, top = 20;
-  else if (name == "Scope_Black")
-    dx = 54, top = 20;
-  else if (name == "Scope_Red")
-    dx = 2, top = 47;
-  else if (name == "Scope_Green")
-    dx = 54, top = 47;
-  else
-    return;
+  const std::optional<QPoint> at = probePalettePlace(name);
+  if (!at) return;
   ic->setParent(scopes);
-  ic->setGeometry(scopes->x() + dx, top, 50, ic->height());
+  ic->setGeometry(scopes->x() + at->x(), at->y(), partKind(PartFamily::Scope).iconSize.width(), ic->height());
   ic->show();
 }
 
@@ -511,7 +503,7 @@ void TfrmBodyPlan::dockIcon(const QString& name) {
   }
   PaletteGroup* g = group(ic->family());
   ic->setParent(g);
-  ic->move(15, ic->family() == PartFamily::Soma ? 30 : 40);
+  ic->move(partKind(ic->family()).dockPlace);
   ic->show();
   SetSmallestIconToFront(g);
   DrawWires();
@@ -776,8 +768,7 @@ void TfrmBodyPlan::iconPressed(PartIcon& icon, QMouseEvent& event) {
   if (event.button() == Qt::LeftButton && !onField) {
     armDrag(icon, event, QApplication::startDragDistance());
     if (icon.family() == PartFamily::Scope && links_.showScopeScale) {
-      const QString n = icon.name();
-      links_.showScopeScale(n == "Scope_Blue" ? 1 : n == "Scope_Red" ? 2 : n == "Scope_Green" ? 3 : 4);
+      links_.showScopeScale(kinetra::scopeProbeStyle(icon.name().toStdString()).scale());
     }
   } else if (event.button() == Qt::RightButton) {
     openPartWindowOnField(icon);

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/common/part_kinds.h"
+
 namespace kinetra::ui {
 
 namespace {
@@ -37,19 +39,10 @@ RollOutPalette::RollOutPalette(QWidget* parent) : QWidget(parent) {
 
   pnlStatusRollout_ = new QWidget(this);
   pnlStatusRollout_->setObjectName("pnlStatusRollout");
-  struct GroupDef {
-    const char* object;
-    const char* caption;
-    PartFamily family;
-  };
-  const GroupDef defs[6] = {{"pnlSteps", "Steps", PartFamily::Step},
-                            {"pnlSynapses", "Synapses", PartFamily::Synapse},
-                            {"pnlDendrites", "Dendrites", PartFamily::Dendrite},
-                            {"pnlSomas", "Somas", PartFamily::Soma},
-                            {"pnlAxons", "Axons", PartFamily::Axon},
-                            {"pnlScopes", "Scopes", PartFamily::Scope}};
-  for (int i = 0; i < 6; ++i) {
-    groups_[i] = new PaletteGroup(defs[i].object, defs[i].caption, defs[i].family, pnlStatusRollout_);
+  const std::vector<PartKind>& kinds = paletteKinds();
+  for (int i = 0; i < static_cast<int>(groups_.size()) && i < static_cast<int>(kinds.size()); ++i) {
+    const PartKind& kind = kinds[static_cast<std::size_t>(i)];
+    groups_[i] = new PaletteGroup(kind.paletteGroup, kind.paletteCaption, kind.family, pnlStatusRollout_);
     groups_[i]->move(5, 5 + i * (kGroupHeight + kGroupSpacing));
   }
 }

@@ -5,97 +5,20 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "sim/scope_probe.h"
+#include "ui/common/colours.h"
+
 namespace kinetra::ui {
-
-namespace {
-const QColor kButtonFace(240, 240, 240);
-
-struct FamilyLook {
-  QColor fill;
-  QColor gradientEnd;
-  QColor font;
-  PartIcon::Gradient gradient;
-  const char* hint;
-};
-
-FamilyLook lookOf(const QString& name, PartFamily family) {
-  switch (family) {
-    case PartFamily::Step:
-      return {QColor(128, 0, 128), kButtonFace, Qt::white, PartIcon::Gradient::LeftToRight,
-              "Step Input|Generate a voltage or Constant Current"};
-    case PartFamily::Synapse:
-      return {QColor(192, 192, 192), Qt::white, QColor(0x40, 0x00, 0x40), PartIcon::Gradient::LeftToRight,
-              "Synapse|Synapse and Single Dendrite Compartment"};
-    case PartFamily::Dendrite:
-      return {QColor(0, 128, 128), Qt::white, Qt::white, PartIcon::Gradient::LeftToRight,
-              "Dendrite|Dendrite Compartment"};
-    case PartFamily::Soma:
-      return {Qt::white, QColor(0, 0, 128), Qt::white, PartIcon::Gradient::TopToBottom,
-              "Soma |izhikevich Soma & initial segment"};
-    case PartFamily::Axon:
-      return {QColor(192, 220, 192), Qt::white, Qt::black, PartIcon::Gradient::LeftToRight, "Axon|Axon Compartment"};
-    case PartFamily::Scope: {
-      QColor fill = Qt::blue;
-      if (name == "Scope_Black")
-        fill = Qt::black;
-      else if (name == "Scope_Red")
-        fill = Qt::red;
-      else if (name == "Scope_Green")
-        fill = QColor(0, 128, 0);
-      return {fill, Qt::white, Qt::black, PartIcon::Gradient::LeftToRight, "'Scope|Oscilloscope Trace"};
-    }
-    case PartFamily::None:
-      break;
-  }
-  return {Qt::lightGray, Qt::white, Qt::black, PartIcon::Gradient::LeftToRight, ""};
-}
-}  // namespace
-
-QSize PartIcon::familySize(PartFamily family) {
-  switch (family) {
-    case PartFamily::Step:
-      return {66, 21};
-    case PartFamily::Synapse:
-      return {84, 25};
-    case PartFamily::Dendrite:
-      return {86, 25};
-    case PartFamily::Soma:
-      return {70, 25};
-    case PartFamily::Axon:
-      return {69, 25};
-    case PartFamily::Scope:
-      return {50, 25};
-    case PartFamily::None:
-      break;
-  }
-  return {60, 25};
-}
-
-QPoint PartIcon::groupPlace(PartFamily family) {
-  switch (family) {
-    case PartFamily::Step:
-      return {20, 45};
-    case PartFamily::Synapse:
-      return {13, 24};
-    case PartFamily::Dendrite:
-      return {11, 32};
-    case PartFamily::Soma:
-      return {19, 40};
-    case PartFamily::Axon:
-      return {20, 25};
-    case PartFamily::Scope:
-    case PartFamily::None:
-      break;
-  }
-  return {7, 20};
-}
 
 PartIcon::PartIcon(const QString& partName, QWidget* parent)
     : QWidget(parent), family_(familyOf(partName.toStdString())) {
   setObjectName(partName);
   label_ = QString::fromStdString(partCaption(partName.toStdString()));
-  const FamilyLook look = lookOf(partName, family_);
+  const IconLook& look = partKind(family_).icon;
   fill_ = look.fill;
+  // A probe's icon wears its trace colour.
+  if (const kinetra::ScopeProbeStyle* probe = kinetra::findScopeProbeStyle(partName.toStdString()))
+    fill_ = toQColor(probe->colour);
   gradientEnd_ = look.gradientEnd;
   font_ = look.font;
   gradient_ = look.gradient;
@@ -107,7 +30,7 @@ PartIcon::PartIcon(const QString& partName, QWidget* parent)
   f.setPointSize(8);
   f.setBold(true);
   setFont(f);
-  resize(familySize(family_));
+  resize(partKind(family_).iconSize);
   setMouseTracking(true);  // the wire-strip cursor follows the pointer without a button held
   setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -136,7 +59,7 @@ void PartIcon::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-  QLinearGradient g(r.topLeft(), gradient_ == Gradient::LeftToRight ? r.topRight() : r.bottomLeft());
+  QLinearGradient g(r.topLeft(), gradient_ == IconGradient::LeftToRight ? r.topRight() : r.bottomLeft());
   g.setColorAt(0.0, fill_);
   g.setColorAt(1.0, gradientEnd_);
   // A rounding of 20 is the diameter of the corner arcs, clipped to the height.

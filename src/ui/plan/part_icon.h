@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "sim/part_names.h"
+#include "ui/common/part_kinds.h"
 
 namespace kinetra::ui {
 
@@ -26,8 +27,6 @@ class IconMouseHandler {
 class PartIcon : public QWidget {
   Q_OBJECT
  public:
-  enum class Gradient { LeftToRight, TopToBottom };
-
   PartIcon(const QString& partName, QWidget* parent = nullptr);
 
   QString name() const { return objectName(); }
@@ -42,10 +41,6 @@ class PartIcon : public QWidget {
 
   void setMouseHandler(IconMouseHandler* handler) { handler_ = handler; }
 
-  // Design size of a family's icons, and the place all of them share in
-  // their palette group (scopes have places of their own).
-  static QSize familySize(PartFamily family);
-  static QPoint groupPlace(PartFamily family);
   // The icon's look drawn into a pixmap (the drag image).
   QPixmap snapshot() const;
 
@@ -60,7 +55,7 @@ class PartIcon : public QWidget {
  private:
   PartFamily family_;
   QString label_;
-  Gradient gradient_ = Gradient::LeftToRight;
+  IconGradient gradient_ = IconGradient::LeftToRight;
   QColor fill_;
   QColor gradientEnd_;
   QColor font_;

@@ -10,20 +10,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "sim/axon.h"
 #include "sim/circuit.h"
-#include "sim/dendrite.h"
-#include "sim/soma.h"
-#include "sim/step.h"
-#include "sim/synapse.h"
+#include "sim/part_factory.h"
 #include "ui/common/dialogs.h"
-#include "ui/parts/axon_frame.h"
+#include "ui/common/part_kinds.h"
 #include "ui/parts/controls_widgets.h"
-#include "ui/parts/dendrite_frame.h"
 #include "ui/parts/part_window.h"
-#include "ui/parts/soma_frame.h"
-#include "ui/parts/step_frame.h"
-#include "ui/parts/synapse_frame.h"
 #include "ui/plan/part_icon.h"
 
 namespace kinetra::ui {
@@ -297,40 +289,8 @@ TfrmClone::~TfrmClone() {
 
 void TfrmClone::buildPanel(Panel& p, kinetra::Circuit& circuit) {
   const std::string templateName = "Clone_" + p.heading.toStdString();
-  switch (p.kind) {
-    case PartFamily::Step: {
-      auto part = std::make_unique<kinetra::StepPart>(templateName, circuit);
-      p.frame = createStepFrame(*part);
-      p.templatePart = std::move(part);
-      break;
-    }
-    case PartFamily::Synapse: {
-      auto part = std::make_unique<kinetra::SynapsePart>(templateName, circuit);
-      p.frame = createSynapseFrame(*part);
-      p.templatePart = std::move(part);
-      break;
-    }
-    case PartFamily::Dendrite: {
-      auto part = std::make_unique<kinetra::DendritePart>(templateName, circuit);
-      p.frame = createDendriteFrame(*part);
-      p.templatePart = std::move(part);
-      break;
-    }
-    case PartFamily::Soma: {
-      auto part = std::make_unique<kinetra::SomaPart>(templateName, circuit);
-      p.frame = createSomaFrame(*part);
-      p.templatePart = std::move(part);
-      break;
-    }
-    case PartFamily::Axon: {
-      auto part = std::make_unique<kinetra::AxonPart>(templateName, circuit);
-      p.frame = createAxonFrame(*part);
-      p.templatePart = std::move(part);
-      break;
-    }
-    default:
-      break;
-  }
+  p.templatePart = kinetra::makePart(p.kind, templateName, circuit);
+  if (p.templatePart) p.frame = partKind(p.kind).createFrame(*p.templatePart);
 
   p.pnl = new QFrame(this);
   p.pnl->setObjectName(p.pnlName);

@@ -198,6 +198,7 @@ class TestPropSavers : public QObject {
   void handWrittenPlanRestoresTheConnectionTable();
   void restoredOnBoxRunsTheStepWindowsHandler();
   void everyWindowHasItsKeyAndLists();
+  void everyPartWindowValueKeyNamesOneOfItsControls();
 };
 
 void TestPropSavers::standardControlsRoundTrip() {
@@ -542,6 +543,28 @@ void TestPropSavers::everyWindowHasItsKeyAndLists() {
 
   for (const char* none : {"frmScope_Red", "frmIPSP", "frmClone", "frmAbout", "frmStep_26", "frmSoma_0"})
     QVERIFY2(!saverSpecFor(QString::fromLatin1(none)), none);
+}
+
+// A value key naming a control the window lacks would lose that state from
+// every plan without a word; each family's list is checked against its window.
+void TestPropSavers::everyPartWindowValueKeyNamesOneOfItsControls() {
+  Circuit circuit;
+  registerPartModels(circuit);
+  RecordingHost host;
+  for (const char* name : {"Step_1", "Synapse_1", "Dendrite_1", "Soma_1", "Axon_1"}) {
+    std::unique_ptr<PartWindow> window(createPartWindow(QString::fromLatin1(name), circuit, host));
+    QVERIFY(window);
+    const auto saverSpec = saverSpecFor(window->objectName());
+    QVERIFY(saverSpec);
+    TPropSaveFile store;
+    store.SetContentAsString("");
+    auto* saver = new TPropSaveMain(window.get(), &store, *saverSpec);
+    saver->SaveProperties();
+    for (const QString& entry : saverSpec->stdComponents) {
+      const QString section = window->objectName() + QLatin1Char('.') + entry;
+      QVERIFY2(store.SectionExists(section.toStdString()), qPrintable(section));
+    }
+  }
 }
 
 KINETRA_UI_TEST(TestPropSavers)
