@@ -3,14 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -26,10 +24,10 @@
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
 #include "ui/persistence/saver_keys.h"
+#include "ui/plan/field_selection.h"
 #include "ui/plan/grid_view.h"
 #include "ui/plan/palette.h"
 #include "ui/plan/startup.h"
-#include "ui/setup/group_set.h"
 
 namespace kinetra::ui {
 
@@ -150,7 +148,6 @@ TfrmBodyPlan::~TfrmBodyPlan() {
   // save while its controls exist.
   saveStateAtExit();
   qApp->removeEventFilter(this);
-  if (drag_.active) QApplication::restoreOverrideCursor();
   // Windows that hold on to the circuit or call back into the host go
   // before the circuit does.
   for (auto& [name, window] : partWindows_) delete window.data();
@@ -203,43 +200,12 @@ void TfrmBodyPlan::buildMenus() {
   showGrid->setChecked(true);
   connect(showGrid, &QAction::toggled, this, [this](bool on) { grid_->setVisible(on); });
   QAction* dce = add(setup, "mnuDCE", "Drag/Change Enable");
-  connect(dce, &QAction::triggered, this, [this] { popupEnabled_ = true; });
+  connect(dce, &QAction::triggered, this, [this] { selection_->enablePopup(); });
 
   buildHelpMenu(bar->addMenu("Help"), *this);
 
-  // The field's popup menu: the edit modes of the selection rectangle.
-  popDragChange_ = new QMenu(this);
-  popDragChange_->setObjectName("popDragChange");
-  QAction* see = add(popDragChange_, "mnuSee", "See Selected Parts");
-  popDragChange_->addSeparator()->setObjectName("N1");
-  QAction* popDrag = add(popDragChange_, "popDrag", "Drag Parts (Right Mouse)");
-  QAction* popChange = add(popDragChange_, "popChange", "Change Parts (Right Mouse)");
-  popDrag->setCheckable(true);
-  popChange->setCheckable(true);
-  popDragChange_->addSeparator()->setObjectName("N2");
-  QAction* disable = add(popDragChange_, "mnuDisableEnablethruSetup1", "Disable (Enable thru Setup)");
-  auto hideGroupSet = [this] {
-    if (links_.groupSet) links_.groupSet->hide();
-  };
-  connect(see, &QAction::triggered, this, [=, this] {
-    const bool change = popChange->isChecked();
-    popDrag->setChecked(false);
-    hideGroupSet();
-    if (change && links_.groupSet) links_.groupSet->show();
-    popChange->setChecked(false);
-  });
-  connect(popDrag, &QAction::triggered, this, [=, this] {
-    popDrag->setChecked(true);
-    popChange->setChecked(false);
-    setStatusText(kMessagePanel, " Now In Drag Mode");
-    hideGroupSet();
-  });
-  connect(popChange, &QAction::triggered, this, [=, this] {
-    popDrag->setChecked(false);
-    popChange->setChecked(true);
-    setStatusText(kMessagePanel, " Now in Change Mode");
-  });
-  connect(disable, &QAction::triggered, this, [this] { popupEnabled_ = false; });
+  // The field's popup comes with the selection its modes drive.
+  selection_ = new FieldSelection(*this, *field_);
 }
 
 void TfrmBodyPlan::buildStatusBar() {
@@ -333,6 +299,22 @@ QAction* TfrmBodyPlan::menuItem(const QString& name) const {
   for (QAction* a : findChildren<QAction*>())
     if (a->objectName() == name) return a;
   return nullptr;
+}
+
+QMenu* TfrmBodyPlan::fieldPopup() const {
+  return selection_->popup();
+}
+
+bool TfrmBodyPlan::capturing() const {
+  return selection_->band().capturing();
+}
+
+QPoint TfrmBodyPlan::ptStart() const {
+  return selection_->band().ptStart();
+}
+
+QPoint TfrmBodyPlan::ptEnd() const {
+  return selection_->band().ptEnd();
 }
 
 bool TfrmBodyPlan::hintsOn() const {
@@ -648,95 +630,7 @@ bool TfrmBodyPlan::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this) return true;  // pop-up hints are off for this window
   }
-  if (watched == field_) {
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-        fieldMousePressed(*static_cast<QMouseEvent*>(event));
-        break;
-      case QEvent::MouseMove:
-        fieldMouseMoved(*static_cast<QMouseEvent*>(event));
-        break;
-      case QEvent::MouseButtonRelease:
-        fieldMouseReleased(*static_cast<QMouseEvent*>(event));
-        break;
-      case QEvent::ContextMenu: {
-        // The mouse opens the popup when the right button comes up (see
-        // fieldMouseReleased), so a rectangle can be drawn with it held down.
-        auto* ce = static_cast<QContextMenuEvent*>(event);
-        if (ce->reason() != QContextMenuEvent::Mouse && popupEnabled_) popDragChange_->popup(ce->globalPos());
-        return true;
-      }
-      default:
-        break;
-    }
-  }
   return QMainWindow::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------------------
-// Field selection: the rubber band and the hand-over to the group set
-
-bool TfrmBodyPlan::IconInsideRect(const QRect& control, const QPoint& ptStart, const QPoint& ptEnd) {
-  // Right and bottom are the edges just past the control, as bounds count them.
-  const int right = control.x() + control.width();
-  const int bottom = control.y() + control.height();
-  return ptStart.y() < control.y() && bottom < ptEnd.y() && ptStart.x() < control.x() && right < ptEnd.x();
-}
-
-void TfrmBodyPlan::fieldMousePressed(const QMouseEvent& event) {
-  if (auto* groupSet = qobject_cast<TfrmClone*>(links_.groupSet.data())) groupSet->Detach();
-  if (links_.groupSet) links_.groupSet->hide();
-  menuItem("mnuSee")->setText("See Selected Parts");
-  const bool modeOn = menuItem("popDrag")->isChecked() || menuItem("popChange")->isChecked();
-  if (event.button() == Qt::RightButton && !modeOn) DrawWires();
-  if (event.button() == Qt::LeftButton) {
-    menuItem("popDrag")->setChecked(false);
-    menuItem("popChange")->setChecked(false);
-    capturing_ = false;
-    field_->setSelectionRect(std::nullopt);
-  }
-  if (event.button() == Qt::RightButton && modeOn) {
-    ptStart_ = ptEnd_ = event.position().toPoint();
-    capturing_ = true;
-    field_->setSelectionRect(QRect(ptStart_, ptEnd_));
-  }
-}
-
-void TfrmBodyPlan::fieldMouseMoved(const QMouseEvent& event) {
-  if (!capturing_) return;
-  ptEnd_ = event.position().toPoint();
-  field_->setSelectionRect(QRect(QPoint(std::min(ptStart_.x(), ptEnd_.x()), std::min(ptStart_.y(), ptEnd_.y())),
-                                 QPoint(std::max(ptStart_.x(), ptEnd_.x()), std::max(ptStart_.y(), ptEnd_.y()))));
-}
-
-void TfrmBodyPlan::fieldMouseReleased(const QMouseEvent& event) {
-  // A band that was last seen left of or above the field stays open.
-  if (capturing_ && ptEnd_.x() >= 1 && ptEnd_.y() >= 0) {
-    ptEnd_ = event.position().toPoint();
-    if (ptEnd_.x() < ptStart_.x()) {
-      const int x = ptEnd_.x();
-      ptEnd_.setX(ptStart_.x());
-      ptStart_.setX(x);
-    }
-    if (ptEnd_.y() < ptStart_.y()) {
-      const int y = ptEnd_.y();
-      ptEnd_.setY(ptStart_.y());
-      ptStart_.setY(y);
-    }
-    auto* groupSet = qobject_cast<TfrmClone*>(links_.groupSet.data());
-    if (groupSet) groupSet->hidePanels();
-    // A copy: attaching puts grab squares on the field.
-    const QObjectList onField = field_->children();
-    for (QObject* o : onField) {
-      auto* control = qobject_cast<QWidget*>(o);
-      if (control && groupSet && IconInsideRect(control->geometry(), ptStart_, ptEnd_)) groupSet->Attach(control);
-    }
-    if (links_.groupSet) links_.groupSet->show();
-    capturing_ = false;
-    field_->setSelectionRect(std::nullopt);
-  }
-  if (event.button() == Qt::RightButton && popupEnabled_) popDragChange_->popup(event.globalPosition().toPoint());
 }
 
 void TfrmBodyPlan::closeEvent(QCloseEvent* event) {
@@ -761,37 +655,24 @@ void TfrmBodyPlan::resizeEvent(QResizeEvent* event) {
 
 void TfrmBodyPlan::iconPressed(PartIcon& icon, QMouseEvent& event) {
   if (event.modifiers() & Qt::ShiftModifier) return;
-  if (drag_.active) return;
+  if (drag_.active()) return;
   partWindow(icon.name());
   const QPoint at = event.position().toPoint();
   const bool onField = isOnField(icon);
   if (event.button() == Qt::LeftButton && !onField) {
-    armDrag(icon, event, QApplication::startDragDistance());
+    drag_.arm(icon, event, QApplication::startDragDistance());
     if (icon.family() == PartFamily::Scope && links_.showScopeScale) {
       links_.showScopeScale(kinetra::scopeProbeStyle(icon.name().toStdString()).scale());
     }
   } else if (event.button() == Qt::RightButton) {
     openPartWindowOnField(icon);
   } else if (event.button() == Qt::LeftButton || event.button() == Qt::MiddleButton) {
-    if (ConnectByClick(icon, at.x(), at.y())) armDrag(icon, event, 0);
+    if (ConnectByClick(icon, at.x(), at.y())) drag_.arm(icon, event, 0);
   }
 }
 
 void TfrmBodyPlan::iconMoved(PartIcon& icon, QMouseEvent& event) {
-  if (drag_.armed && drag_.icon == &icon) {
-    if (!(event.buttons() & drag_.button)) {
-      endDrag(event.globalPosition().toPoint(), false);
-      return;
-    }
-    const QPoint global = event.globalPosition().toPoint();
-    if (!drag_.active) {
-      const int moved = (global - drag_.pressGlobal).manhattanLength();
-      if (moved == 0 || moved < drag_.threshold) return;
-      startDrag();
-    }
-    moveDrag(global);
-    return;
-  }
+  if (drag_.mouseMoved(icon, event)) return;
   if (event.buttons() != Qt::NoButton) return;
   if (!isOnField(icon)) return;  // icons on the palette leave the cursor alone
   const int x = event.position().toPoint().x();
@@ -802,107 +683,11 @@ void TfrmBodyPlan::iconMoved(PartIcon& icon, QMouseEvent& event) {
 }
 
 void TfrmBodyPlan::iconReleased(PartIcon& icon, QMouseEvent& event) {
-  if (!drag_.armed || drag_.icon != &icon || event.button() != drag_.button) return;
-  endDrag(event.globalPosition().toPoint(), drag_.active);
+  drag_.mouseReleased(icon, event);
 }
 
 void TfrmBodyPlan::iconLeft(PartIcon& icon) {
-  if (!drag_.active) icon.unsetCursor();
-}
-
-void TfrmBodyPlan::armDrag(PartIcon& icon, const QMouseEvent& event, int threshold) {
-  drag_.icon = &icon;
-  drag_.button = event.button();
-  drag_.pressGlobal = event.globalPosition().toPoint();
-  drag_.threshold = threshold;
-  drag_.armed = true;
-  drag_.active = false;
-}
-
-void TfrmBodyPlan::startDrag() {
-  drag_.active = true;
-  // The drag image: a see-through copy of the icon whose top-left corner is
-  // where the icon will land.
-  QPixmap shot = drag_.icon->snapshot();
-  QPixmap faded(shot.size());
-  faded.fill(Qt::transparent);
-  {
-    QPainter p(&faded);
-    p.setOpacity(0.6);
-    p.drawPixmap(0, 0, shot);
-  }
-  drag_.image = new QLabel(this);
-  drag_.image->setObjectName("dragImage");
-  drag_.image->setPixmap(faded);
-  drag_.image->resize(faded.size());
-  drag_.image->setAttribute(Qt::WA_TransparentForMouseEvents);
-  drag_.image->show();
-  drag_.image->raise();
-  QApplication::setOverrideCursor(Qt::DragMoveCursor);
-}
-
-void TfrmBodyPlan::moveDrag(const QPoint& globalPos) {
-  if (drag_.image) drag_.image->move(mapFromGlobal(globalPos));
-  const DropSpot spot = dropSpotAt(globalPos);
-  QApplication::changeOverrideCursor(accepts(spot, *drag_.icon) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
-}
-
-void TfrmBodyPlan::endDrag(const QPoint& globalPos, bool drop) {
-  QPointer<PartIcon> icon = drag_.icon;
-  const bool wasActive = drag_.active;
-  if (drag_.image) {
-    drag_.image->deleteLater();
-    drag_.image = nullptr;
-  }
-  if (wasActive) QApplication::restoreOverrideCursor();
-  drag_ = IconDrag{};
-  if (!drop || !wasActive || !icon) return;
-  const DropSpot spot = dropSpotAt(globalPos);
-  if (!accepts(spot, *icon)) return;
-  if (spot.kind == DropKind::Field)
-    dropOnField(*icon, spot.pos);
-  else if (spot.kind == DropKind::Group)
-    dropOnPalette(*spot.group, *icon);
-}
-
-TfrmBodyPlan::DropSpot TfrmBodyPlan::dropSpotAt(const QPoint& globalPos) const {
-  DropSpot spot;
-  if (palette_->isExpanded()) {
-    for (PaletteGroup* g : palette_->groups()) {
-      const QPoint p = g->mapFromGlobal(globalPos);
-      if (g->isVisible() && g->rect().contains(p)) {
-        spot.kind = DropKind::Group;
-        spot.group = g;
-        spot.pos = p;
-        return spot;
-      }
-    }
-  }
-  const QPoint fp = field_->mapFromGlobal(globalPos);
-  if (field_->rect().contains(fp)) {
-    spot.kind = DropKind::Field;
-    spot.pos = fp;
-    return spot;
-  }
-  const QPoint gp = grid_->mapFromGlobal(globalPos);
-  if (grid_->isVisible() && grid_->rect().contains(gp)) {
-    spot.kind = DropKind::Grid;
-    spot.pos = gp;
-  }
-  return spot;
-}
-
-bool TfrmBodyPlan::accepts(const DropSpot& spot, const PartIcon& icon) const {
-  switch (spot.kind) {
-    case DropKind::Field:
-      return true;
-    case DropKind::Group:
-      return acceptsOnGroup(icon, *spot.group);
-    case DropKind::Grid:  // the table takes only its own rows
-    case DropKind::None:
-      break;
-  }
-  return false;
+  if (!drag_.active()) icon.unsetCursor();
 }
 
 }  // namespace kinetra::ui

@@ -14,6 +14,7 @@
 #include "sim/connection_rules.h"
 #include "sim/part_names.h"
 #include "ui/parts/part_window_host.h"
+#include "ui/plan/icon_drag.h"
 #include "ui/plan/part_icon.h"
 #include "ui/plan/plan_field.h"
 #include "ui/plan/startup.h"
@@ -33,6 +34,7 @@ class TPropSaveFile;
 namespace kinetra::ui {
 
 class ConnectionGridView;
+class FieldSelection;
 class PaletteGroup;
 class PlanCommands;
 class RollOutPalette;
@@ -85,7 +87,7 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   void setStatusText(int panel, const QString& text);
   // A menu item by its component name ("mnuGrid", "STDP", ...).
   QAction* menuItem(const QString& name) const;
-  QMenu* fieldPopup() const { return popDragChange_; }
+  QMenu* fieldPopup() const;
 
   // --- part windows -------------------------------------------------------
   using PartWindowFactory = std::function<QWidget*(const QString& partName)>;
@@ -133,11 +135,9 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
 
   // --- field selection ----------------------------------------------------
   // A rectangle is being drawn with the right button (drag or change mode).
-  bool capturing() const { return capturing_; }
-  QPoint ptStart() const { return ptStart_; }
-  QPoint ptEnd() const { return ptEnd_; }
-  // Strictly inside: a control touching the rectangle's edge is outside.
-  static bool IconInsideRect(const QRect& control, const QPoint& ptStart, const QPoint& ptEnd);
+  bool capturing() const;
+  QPoint ptStart() const;
+  QPoint ptEnd() const;
 
   // --- PartWindowHost -------------------------------------------------------
   void RemoveEntry(const QString& name) override;
@@ -181,24 +181,7 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   void connectGrid();
   // A part window runs its showing once without appearing.
   static void prepareWindow(QWidget* window);
-  // Drag of an icon, driven by the icon's own mouse events.
-  enum class DropKind { None, Field, Group, Grid };
-  struct DropSpot {
-    DropKind kind = DropKind::None;
-    PaletteGroup* group = nullptr;
-    QPoint pos;  // in the target's coordinates
-  };
-  DropSpot dropSpotAt(const QPoint& globalPos) const;
-  bool accepts(const DropSpot& spot, const PartIcon& icon) const;
-  void armDrag(PartIcon& icon, const QMouseEvent& event, int threshold);
-  void startDrag();
-  void moveDrag(const QPoint& globalPos);
-  void endDrag(const QPoint& globalPos, bool drop);
   void showWindowBeside(QWidget* window);
-  // The rubber band on the field (mouse events on the field itself).
-  void fieldMousePressed(const QMouseEvent& event);
-  void fieldMouseMoved(const QMouseEvent& event);
-  void fieldMouseReleased(const QMouseEvent& event);
 
   std::unique_ptr<kinetra::Circuit> circuit_;
   std::unique_ptr<kinetra::store::TPropSaveFile> store_;
@@ -213,27 +196,14 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   PlanField* field_ = nullptr;
   RollOutPalette* palette_ = nullptr;
   QLabel* panels_[kStatusPanelCount] = {};
-  QMenu* popDragChange_ = nullptr;
-  bool popupEnabled_ = true;
-  bool capturing_ = false;
-  QPoint ptStart_;
-  QPoint ptEnd_;
+  FieldSelection* selection_ = nullptr;  // a child of the window
   std::vector<PartIcon*> icons_;
   std::map<QString, PartIcon*> iconByName_;
   std::map<QString, QPointer<QWidget>> partWindows_;
   PartWindowFactory partWindowFactory_;
   Links links_;
   bool firstTime_ = true;
-
-  struct IconDrag {
-    QPointer<PartIcon> icon;
-    Qt::MouseButton button = Qt::NoButton;
-    QPoint pressGlobal;
-    int threshold = 0;
-    bool armed = false;
-    bool active = false;
-    QLabel* image = nullptr;
-  } drag_;
+  IconDrag drag_{*this};
 };
 
 }  // namespace kinetra::ui
