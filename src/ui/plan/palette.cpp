@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/common/part_kinds.h"
+#include "ui/common/text.h"
 
 namespace kinetra::ui {
 
@@ -23,7 +24,7 @@ PaletteGroup::PaletteGroup(const QString& objectName, const QString& caption, Pa
 }
 
 QString PaletteGroup::familyWord() const {
-  return QString::fromLatin1(familyName(family_).data(), static_cast<int>(familyName(family_).size())).toUpper();
+  return latin1(familyName(family_)).toUpper();
 }
 
 RollOutPalette::RollOutPalette(QWidget* parent) : QWidget(parent) {

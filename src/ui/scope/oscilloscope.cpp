@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QScreen>
@@ -23,30 +22,12 @@
 #include "sim/scope_probe.h"
 #include "ui/common/colours.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/text.h"
+#include "ui/scope/scope_hint.h"
 
 namespace kinetra::ui {
 
 namespace {
-
-// The colour of the probe whose markers live on `markLayer` (5 ... 8).
-QColor markerColour(int markLayer) {
-  for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles())
-    if (probe.markerLayer() == markLayer) return toQColor(probe.colour);
-  return QColor(Qt::black);
-}
-
-QString latin1(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// "short|long" hints: the short part is the tooltip, the long one the status tip.
-void setHint(QWidget* w, const QString& hint) {
-  const int bar = hint.indexOf(QLatin1Char('|'));
-  const QString shortHint = bar < 0 ? hint : hint.left(bar);
-  const QString longHint = bar < 0 ? hint : hint.mid(bar + 1);
-  w->setToolTip(shortHint.trimmed().isEmpty() ? longHint.trimmed() : shortHint);
-  w->setStatusTip(longHint);
-}
 
 QLineEdit* numberEdit(const char* name, QWidget* parent, bool readOnly) {
   auto* e = new QLineEdit(parent);
@@ -62,43 +43,6 @@ QString fmt(const char* pattern, double v) {
 }
 
 }  // namespace
-
-// --- MarkerShape --------------------------------------------------------------
-
-MarkerShape::MarkerShape(const QString& objectName, const QString& text, QWidget* parent)
-    : QWidget(parent), text_(text) {
-  setObjectName(objectName);
-  setFixedSize(text.isEmpty() ? QSize(22, 22) : QSize(44, 22));
-  setCursor(Qt::PointingHandCursor);
-}
-
-void MarkerShape::setFillColour(const QColor& c) {
-  fill_ = c;
-  update();
-}
-
-void MarkerShape::setGradientEndColour(const QColor& c) {
-  gradientEnd_ = c;
-  update();
-}
-
-void MarkerShape::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  QLinearGradient g(0, 0, 0, height());
-  g.setColorAt(0, fill_);
-  g.setColorAt(1, gradientEnd_);
-  p.setBrush(g);
-  p.setPen(QPen(QColor(90, 90, 90)));
-  p.drawRect(rect().adjusted(0, 0, -1, -1));
-  if (!text_.isEmpty()) {
-    p.setPen(Qt::black);
-    p.drawText(rect(), Qt::AlignCenter, text_);
-  }
-}
-
-void MarkerShape::mousePressEvent(QMouseEvent*) {
-  emit clicked();
-}
 
 // --- TfrmOscilloscope -------------------------------------------------------
 
@@ -148,7 +92,7 @@ void TfrmOscilloscope::buildControls() {
   connect(scope_, &ScopeChart::chartMouseLeave, this, [this] { scope_->setCrossHairVisible(false); });
 
   sliderRange_ = new RangeSlider(this);
-  setHint(sliderRange_, QStringLiteral("Range|Ticks shown and simulated"));
+  setScopeHint(sliderRange_, QStringLiteral("Range|Ticks shown and simulated"));
   root->addWidget(sliderRange_);
   connect(sliderRange_, &RangeSlider::leftChanged, this, &TfrmOscilloscope::onLeftMoved);
   connect(sliderRange_, &RangeSlider::rightChanged, this, &TfrmOscilloscope::onRightMoved);
@@ -183,7 +127,7 @@ void TfrmOscilloscope::buildControls() {
   });
   btnStep_ = new QPushButton(QStringLiteral("Step"), clockBox);
   btnStep_->setObjectName(QStringLiteral("btnStep"));
-  setHint(btnStep_, QStringLiteral("Step|Step 1 mSec\n"));
+  setScopeHint(btnStep_, QStringLiteral("Step|Step 1 mSec\n"));
   connect(btnStep_, &QPushButton::clicked, this, &TfrmOscilloscope::btnStepClick);
   clockRow->addWidget(btnPauseAt_);
   clockRow->addWidget(nePauseOn_);
@@ -208,7 +152,7 @@ void TfrmOscilloscope::buildControls() {
   cbResolution_->setInsertPolicy(QComboBox::NoInsert);
   cbResolution_->setValidator(new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("[0-9]{0,2}([.,][0-9]{0,4})?")), cbResolution_));
-  setHint(cbResolution_, QStringLiteral("tau|Horizontal Resolution"));
+  setScopeHint(cbResolution_, QStringLiteral("tau|Horizontal Resolution"));
   // Only a user's choice changes the resolution: restoring the saved text
   // shows it without applying it (the create handler starts at "1.0").
   connect(cbResolution_, &QComboBox::activated, this, &TfrmOscilloscope::chooseResolution);
@@ -219,29 +163,11 @@ void TfrmOscilloscope::buildControls() {
   // Markers.
   auto* markBox = new QGroupBox(QStringLiteral("Markers"), panel);
   markBox->setObjectName(QStringLiteral("gbMarkers"));
-  setHint(markBox, QStringLiteral("Mark Select|Set points with X=Ticks, Y= mV above VRest "));
+  setScopeHint(markBox, QStringLiteral("Mark Select|Set points with X=Ticks, Y= mV above VRest "));
   auto* markOuter = new QHBoxLayout(markBox);
-  auto* markInner = new QWidget(markBox);
-  markInner->setObjectName(QStringLiteral("gbMarkLayers"));
-  setHint(markInner, QStringLiteral("|Place Measurements (left clk, Right clk)"));
-  auto* markRow = new QHBoxLayout(markInner);
-  markRow->setContentsMargins(0, 0, 0, 0);
-  for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles()) {
-    const QString colour = latin1(probe.colourName());
-    const int markLayer = probe.markerLayer();
-    auto* shape = new MarkerShape(QStringLiteral("shLayer") + colour, QString(), markInner);
-    shape->setGradientEndColour(markerColour(markLayer));
-    setHint(shape, QStringLiteral("| Set ") + colour + QStringLiteral(" Scope Probe"));
-    connect(shape, &MarkerShape::clicked, this, [this, markLayer] { markerShapeClicked(markLayer); });
-    shLayer_[static_cast<std::size_t>(markLayer - 5)] = shape;
-    markRow->addWidget(shape);
-  }
-  shLayerNone_ = new MarkerShape(QStringLiteral("shLayerNone"), QStringLiteral("Reset"), markInner);
-  shLayerNone_->setGradientEndColour(QColor(255, 251, 240));
-  setHint(shLayerNone_, QStringLiteral("Clear|Clear Markers"));
-  connect(shLayerNone_, &MarkerShape::clicked, this, &TfrmOscilloscope::markerReset);
-  markRow->addWidget(shLayerNone_);
-  markOuter->addWidget(markInner);
+  markers_ = new ScopeMarkers(*scope_, circuit_, markBox);
+  connect(markers_, &ScopeMarkers::layerChosen, this, [this](int markLayer) { MarkLayer = markLayer; });
+  markOuter->addWidget(markers_);
   row->addWidget(markBox);
 
   // Mouse read-outs.
@@ -251,11 +177,11 @@ void TfrmOscilloscope::buildControls() {
   mouseGrid->setContentsMargins(4, 2, 4, 2);
   mouseGrid->setVerticalSpacing(1);
   neCrossHairX_ = numberEdit("neCrossHairX", mouseBox, true);
-  setHint(neCrossHairX_, QStringLiteral("Cross X|Position of the mouse X position [mSec]"));
+  setScopeHint(neCrossHairX_, QStringLiteral("Cross X|Position of the mouse X position [mSec]"));
   neV_ = numberEdit("neV", mouseBox, true);
-  setHint(neV_, QStringLiteral("Vmouse|V [mV]"));
+  setScopeHint(neV_, QStringLiteral("Vmouse|V [mV]"));
   neAboveVRest_ = numberEdit("neAboveVRest", mouseBox, true);
-  setHint(neAboveVRest_, QStringLiteral("Vmouse|Above VRest [mV]"));
+  setScopeHint(neAboveVRest_, QStringLiteral("Vmouse|Above VRest [mV]"));
   for (QLineEdit* e : {neCrossHairX_, neV_, neAboveVRest_}) e->setText(fmt("#0.0#", 0));
   mouseGrid->addWidget(new QLabel(QStringLiteral("X"), mouseBox), 0, 0);
   mouseGrid->addWidget(neCrossHairX_, 0, 1);
@@ -271,7 +197,7 @@ void TfrmOscilloscope::buildControls() {
   row->addStretch(1);
   btnExport_ = new QPushButton(QStringLiteral("Export..."), panel);
   btnExport_->setObjectName(QStringLiteral("btnExport"));
-  setHint(btnExport_, QStringLiteral("Export|Save this sweep's traces as CSV and the chart as PNG"));
+  setScopeHint(btnExport_, QStringLiteral("Export|Save this sweep's traces as CSV and the chart as PNG"));
   connect(btnExport_, &QPushButton::clicked, this, [this] { exportSweep(); });
   row->addWidget(btnExport_);
 
@@ -378,85 +304,14 @@ void TfrmOscilloscope::chooseResolution(int index) {
   sliderRange_->setPositionRight(sliderRange_->maximum());
 }
 
-// --- markers ----------------------------------------------------------------
-
-void TfrmOscilloscope::markerShapeClicked(int markLayer) {
-  MarkerShape* shape = shLayer_[markLayer - 5];
-  const QColor colour = markerColour(markLayer);
-  if (!shape->selected) {
-    MarkLayer = markLayer;
-    shape->setFillColour(colour);
-    shape->setGradientEndColour(colour);
-    shape->selected = true;
-  } else {
-    scope_->RemoveItemsByLayer(markLayer);
-    shape->setGradientEndColour(Qt::white);
-    shape->selected = false;
-  }
-}
-
-void TfrmOscilloscope::markerReset() {
-  MarkLayer = 0;
-  for (int layer = 5; layer <= 8; ++layer) scope_->RemoveItemsByLayer(layer);
-  for (MarkerShape* shape : shLayer_) {
-    shape->setFillColour(Qt::white);
-    shape->selected = false;
-  }
-  shLayerNone_->setFillColour(Qt::white);
-  shLayerNone_->setGradientEndColour(QColor(255, 251, 240));
-  for (MarkerMemory& m : markers_) m.leftX = m.leftY = m.rightX = m.rightY = 0;
-}
-
-QString TfrmOscilloscope::formatX(double x, bool grouping) const {
-  QLocale loc;
-  loc.setNumberOptions(grouping ? QLocale::NumberOptions() : QLocale::OmitGroupSeparator);
-  // One decimal; beyond eight significant digits the number turns scientific.
-  if (std::abs(x) >= 1e7) return loc.toString(x, 'g', 8);
-  return loc.toString(x, 'f', 1);
-}
+// --- the chart's mouse -----------------------------------------------------
 
 void TfrmOscilloscope::chartMouseDown(Qt::MouseButton button, QPoint pixel) {
   scope_->SetLineWidth(2);
-  if (MarkLayer == 0) {
+  if (MarkLayer == 0)
     setPauseValue(std::trunc(scope_->CrossHairPosX()));
-    scope_->ShowGraf();
-    return;
-  }
-  const int layer = MarkLayer;
-  const QColor colour = markerColour(layer);
-  double x = 0, y = 0;
-  scope_->M2R(layer, pixel.x(), pixel.y(), x, y);
-  scope_->SetActiveLayer(layer);
-  scope_->RemoveItemsByLayer(layer);
-  scope_->SetDataColor(colour);
-  scope_->SetPenStyle(kinetra::PenStyle::Solid);
-
-  const QString label = QStringLiteral("X: ") + formatX(x, layer == 5) + QChar(10) + QStringLiteral("Y:") +
-                        formatX(y - circuit_.FVr, true);
-  MarkerMemory& m = memory(layer);
-  if (button == Qt::LeftButton) {
-    scope_->MarkAt(x, y, MarkSymbol::LeftMarker);
-    m.labelLeft = label;
-    scope_->Text(x, y, 8, label, -4, 3, TextAlign::Right);
-    m.leftX = static_cast<float>(x);
-    m.leftY = static_cast<float>(y);
-    if (m.rightX != 0 && m.rightY != 0) {
-      scope_->MarkAt(m.rightX, m.rightY, MarkSymbol::RightMarker);
-      scope_->Text(m.rightX, m.rightY, 8, m.labelRight, 5, 3, TextAlign::Left);
-      scope_->Line(x, y, m.rightX, m.rightY);
-    }
-  } else if (button == Qt::RightButton) {
-    scope_->MarkAt(x, y, MarkSymbol::RightMarker);
-    m.labelRight = label;
-    scope_->Text(x, y, 8, label, 5, 3, TextAlign::Left);
-    m.rightX = static_cast<float>(x);
-    m.rightY = static_cast<float>(y);
-    if (m.leftX != 0 && m.leftY != 0) {
-      scope_->MarkAt(m.leftX, m.leftY, MarkSymbol::LeftMarker);
-      scope_->Text(m.leftX, m.leftY, 8, m.labelLeft, -4, 3, TextAlign::Right);
-      scope_->Line(m.leftX, m.leftY, x, y);
-    }
-  }
+  else
+    markers_->place(MarkLayer, button, pixel);
   scope_->ShowGraf();
 }
 

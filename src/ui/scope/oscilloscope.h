@@ -4,15 +4,14 @@
 // read-outs, and the live clock with its "Pause At:" and "Step" controls.
 // It lives from start-up to exit and starts the clock at the end of its
 // creation (FormCreate).
-#include <QColor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
-#include <array>
 #include <memory>
 
 #include "sim/clock.h"
 #include "ui/scope/live_clock.h"
+#include "ui/scope/markers.h"
 #include "ui/scope/range_slider.h"
 #include "ui/scope/scope_chart.h"
 
@@ -24,32 +23,6 @@ class TickDispatcher;
 }  // namespace kinetra
 
 namespace kinetra::ui {
-
-// A small square with a white-to-colour gradient; clicking it chooses a
-// marker layer (or resets the markers).
-class MarkerShape : public QWidget {
-  Q_OBJECT
- public:
-  MarkerShape(const QString& objectName, const QString& text, QWidget* parent);
-  void setFillColour(const QColor& c);
-  void setGradientEndColour(const QColor& c);
-  QColor fillColour() const { return fill_; }
-  QColor gradientEndColour() const { return gradientEnd_; }
-  bool selected = false;  // the shape's tag: its selected flag
-  QSize sizeHint() const override { return {24, 22}; }
-
- signals:
-  void clicked();
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-
- private:
-  QString text_;
-  QColor fill_ = Qt::white;
-  QColor gradientEnd_ = Qt::white;
-};
 
 class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   Q_OBJECT
@@ -85,12 +58,8 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   ScopeChart& Scope() const { return *scope_; }
   RangeSlider& sliderRange() const { return *sliderRange_; }
   int MarkLayer = 0;  // the marker layer clicks act on: 0 (none), 5..8
-  // Remembered marker points per marker layer (5..8): 0 in a coordinate means none.
-  struct MarkerMemory {
-    float leftX = 0, leftY = 0, rightX = 0, rightY = 0;
-    QString labelLeft, labelRight;
-  };
-  const MarkerMemory& markers(int markLayer) const { return markers_.at(markLayer - 5); }
+  // Remembered marker points of a marker layer (5..8).
+  const ScopeMarkers::Memory& markers(int markLayer) const { return markers_->memory(markLayer); }
   void chooseResolution(int index);
   // Mouse down on the chart at a pixel (what a click does).
   void chartMouseDown(Qt::MouseButton button, QPoint pixel);
@@ -109,11 +78,7 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   void onLeftMoved(int position);
   void onRightMoved(int position);
   void applyRangeGap(bool rightMoved);
-  void markerShapeClicked(int markLayer);
-  void markerReset();
   void setReadOut(QLineEdit* edit, double value);
-  QString formatX(double x, bool grouping) const;
-  MarkerMemory& memory(int markLayer) { return markers_.at(markLayer - 5); }
 
   kinetra::Circuit& circuit_;
   ScopeChart* scope_ = nullptr;
@@ -123,8 +88,7 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   QPushButton* btnStep_ = nullptr;
   QComboBox* cbResolution_ = nullptr;
   QLabel* lblTau_ = nullptr;
-  std::array<MarkerShape*, 4> shLayer_{};  // Blue, Red, Green, Black
-  MarkerShape* shLayerNone_ = nullptr;
+  ScopeMarkers* markers_ = nullptr;
   QLineEdit* neCrossHairX_ = nullptr;
   QLineEdit* neAboveVRest_ = nullptr;
   QLineEdit* neV_ = nullptr;
@@ -132,7 +96,6 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   QLineEdit* neright_ = nullptr;
   QPushButton* btnExport_ = nullptr;
 
-  std::array<MarkerMemory, 4> markers_{};
   double pauseValue_ = 0;
   bool adjustingRange_ = false;
   std::unique_ptr<kinetra::TickDispatcher> ownDispatcher_;
