@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui_helpers.h"
 #include "sim/circuit.h"
 #include "ui/common/dialogs.h"
 #include "ui/plan/main_window.h"
@@ -18,6 +19,7 @@
 #include "ui/scope/scope_chart.h"
 
 using namespace kinetra::ui;
+using namespace kinetra::ui::test;
 
 class TestStepToProbe : public QObject {
   Q_OBJECT
@@ -25,20 +27,14 @@ class TestStepToProbe : public QObject {
  private slots:
   void pulseOnTheBlueTrace() {
     DialogAnswers answers;
-    ApplicationWindows windows(StartupOptions{.show = false, .startClock = false});
+    ApplicationWindows windows(hiddenStart());
     TfrmBodyPlan& main = windows.mainWindow();
-    main.show();
-    main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QTRY_VERIFY(!main.FirstTime());
+    showAndActivate(main);
 
     toField(main, "Step_1", {60, 60});
     toField(main, "Scope_Blue", {300, 60});
     if (QTest::currentTestFailed()) return;
-    PartIcon* step = main.icon("Step_1");
-    PartIcon* probe = main.icon("Scope_Blue");
-    press(step, {step->width() - 5, step->height() / 2});
-    press(probe, {5, probe->height() / 2});
+    wire(main, "Step_1", "Scope_Blue");
     const kinetra::TConnect row = main.circuit().Grid.getConnection(1);
     QCOMPARE(row.Source, std::string("Step_1"));
     QCOMPARE(row.Sink, std::string("Scope_Blue"));
@@ -87,18 +83,9 @@ class TestStepToProbe : public QObject {
   }
 
  private:
-  static void press(PartIcon* icon, QPoint at) {
-    QTest::mousePress(icon, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(icon, Qt::LeftButton, {}, at);
-  }
   static void toField(TfrmBodyPlan& main, const char* name, QPoint at) {
+    dragToField(main, name, at);
     PartIcon* icon = main.icon(name);
-    const QPoint grab(icon->width() / 2, icon->height() / 2);
-    QTest::mousePress(icon, Qt::LeftButton, {}, grab);
-    QTest::mouseMove(icon, grab + QPoint(12, 12));
-    const QPoint dest = icon->mapFromGlobal(main.pnlField()->mapToGlobal(at));
-    QTest::mouseMove(icon, dest);
-    QTest::mouseRelease(icon, Qt::LeftButton, {}, dest);
     QCOMPARE(icon->parentWidget(), static_cast<QWidget*>(main.pnlField()));
   }
 };

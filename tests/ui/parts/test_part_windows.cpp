@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "gui_helpers.h"
 #include "sim/axon.h"
 #include "sim/circuit.h"
 #include "sim/dendrite.h"
@@ -26,6 +27,7 @@
 
 using namespace kinetra;
 using namespace kinetra::ui;
+using namespace kinetra::ui::test;
 
 namespace {
 
@@ -91,13 +93,6 @@ struct Fixture {
   }
 };
 
-template <class W>
-W* child(QWidget* window, const char* name) {
-  W* w = window->findChild<W*>(QString::fromLatin1(name));
-  if (!w) qWarning("no control named %s", name);
-  return w;
-}
-
 QString shown(QWidget* window, const char* name) {
   if (auto* spin = window->findChild<NumSpinWidget*>(QString::fromLatin1(name))) return spin->text();
   if (auto* edit = window->findChild<NumEditWidget*>(QString::fromLatin1(name))) return edit->text();
@@ -107,11 +102,7 @@ QString shown(QWidget* window, const char* name) {
 }
 
 void type(QWidget* window, const char* name, const QString& text) {
-  auto* spin = child<NumSpinWidget>(window, name);
-  spin->setFocus();
-  spin->selectAll();
-  QTest::keyClicks(spin, text);
-  QTest::keyClick(spin, Qt::Key_Return);
+  typeInto(child<NumSpinWidget>(window, name), text);
 }
 
 void sendTick(Part& part, int tick, float sinkRm) {

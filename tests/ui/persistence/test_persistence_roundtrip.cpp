@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "gui_helpers.h"
 #include "sim/connection_table.h"
 #include "sim/part_names.h"
 #include "store/prop_save_file.h"
@@ -29,13 +30,10 @@
 #include "ui_test_registry.h"
 
 using namespace kinetra::ui;
+using namespace kinetra::ui::test;
 using kinetra::ConnectionTable;
 
 namespace {
-
-StartupOptions hiddenOn(const QString& file, bool readOnly) {
-  return StartupOptions{.show = false, .startClock = false, .workingFile = file, .readOnly = readOnly};
-}
 
 QString fixturePath(const char* name) {
   return QStringLiteral(KINETRA_TEST_DATA_DIR "/") + QLatin1String(name);
@@ -67,48 +65,6 @@ QByteArray fileDigest(const QString& path) {
   return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-template <class T>
-T* child(QWidget* window, const char* name) {
-  T* c = window->findChild<T*>(QString::fromLatin1(name));
-  if (!c) qWarning("no control named %s in %s", name, qPrintable(window->objectName()));
-  return c;
-}
-
-void showAndActivate(TfrmBodyPlan& main) {
-  main.show();
-  main.activateWindow();
-  QVERIFY(QTest::qWaitForWindowExposed(&main));
-  QTRY_VERIFY(!main.FirstTime());
-}
-
-QPoint middle(const QWidget* w) {
-  return {w->width() / 2, w->height() / 2};
-}
-
-void dragToField(TfrmBodyPlan& main, const char* name, QPoint at) {
-  PartIcon* ic = main.icon(QString::fromLatin1(name));
-  const QPoint grab = middle(ic);
-  QTest::mousePress(ic, Qt::LeftButton, {}, grab);
-  QTest::mouseMove(ic, grab + QPoint(12, 12));
-  const QPoint dest = ic->mapFromGlobal(main.pnlField()->mapToGlobal(at));
-  QTest::mouseMove(ic, dest);
-  QTest::mouseRelease(ic, Qt::LeftButton, {}, dest);
-}
-
-void wire(TfrmBodyPlan& main, const char* source, const char* sink) {
-  PartIcon* from = main.icon(QString::fromLatin1(source));
-  PartIcon* to = main.icon(QString::fromLatin1(sink));
-  QTest::mouseClick(from, Qt::LeftButton, {}, QPoint(from->width() - 5, from->height() / 2));
-  QTest::mouseClick(to, Qt::LeftButton, {}, QPoint(5, to->height() / 2));
-}
-
-void typeInto(NumSpinWidget* spin, const QString& text) {
-  spin->setFocus();
-  spin->selectAll();
-  QTest::keyClicks(spin, text);
-  QTest::keyClick(spin, Qt::Key_Return);
-}
-
 }  // namespace
 
 class TestPersistenceRoundTrip : public QObject {
@@ -131,7 +87,7 @@ void TestPersistenceRoundTrip::circuitBuiltWithTheMouseComesBackFromItsPlan() {
   QStringList tableBefore;
   QRect stepWindowBefore;
   {
-    ApplicationWindows windows(hiddenOn(working, false));
+    ApplicationWindows windows(hiddenStart(working, false));
     TfrmBodyPlan& main = windows.mainWindow();
     showAndActivate(main);
 
@@ -189,7 +145,7 @@ void TestPersistenceRoundTrip::circuitBuiltWithTheMouseComesBackFromItsPlan() {
   // The exit went to the plan, not to the working file.
   QVERIFY(!QFile::exists(working));
 
-  ApplicationWindows again(hiddenOn(plan, true));
+  ApplicationWindows again(hiddenStart(plan, true));
   TfrmBodyPlan& main = again.mainWindow();
   QCOMPARE(connections(main.circuit().Grid), tableBefore);
   showAndActivate(main);
@@ -235,7 +191,7 @@ void TestPersistenceRoundTrip::handWrittenPlanLoadsIntoItsCircuit() {
   }
   DialogAnswers answers;
 
-  ApplicationWindows windows(hiddenOn(plan, true));
+  ApplicationWindows windows(hiddenStart(plan, true));
   TfrmBodyPlan& main = windows.mainWindow();
   QCOMPARE(connections(main.circuit().Grid),
            (QStringList{"Step_1>Synapse_1", "Synapse_1>Dendrite_1 ISPS", "Dendrite_1>Soma_1", "Soma_1>Scope_Red"}));
@@ -272,7 +228,7 @@ void TestPersistenceRoundTrip::readOnlyStartWritesNothing() {
   const QByteArray before = fileDigest(plan);
   DialogAnswers answers;
   {
-    ApplicationWindows windows(hiddenOn(plan, true));
+    ApplicationWindows windows(hiddenStart(plan, true));
     TfrmBodyPlan& main = windows.mainWindow();
     QVERIFY(main.readOnly());
     showAndActivate(main);

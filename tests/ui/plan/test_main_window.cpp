@@ -8,6 +8,7 @@
 #include <QTest>
 #include <memory>
 
+#include "gui_helpers.h"
 #include "sim/part_directory.h"
 #include "ui/common/dialogs.h"
 #include "ui/plan/grid_view.h"
@@ -19,19 +20,10 @@
 #include "ui_test_registry.h"
 
 using namespace kinetra::ui;
+using namespace kinetra::ui::test;
 using kinetra::ConnectionTable;
 
 namespace {
-
-QPoint rightStrip(const QWidget* icon) {
-  return {icon->width() - 5, icon->height() / 2};
-}
-QPoint leftStrip(const QWidget* icon) {
-  return {5, icon->height() / 2};
-}
-QPoint middle(const QWidget* icon) {
-  return {icon->width() / 2, icon->height() / 2};
-}
 
 // What the table holds, row by row: "Source>Sink" for every connection.
 QStringList connections(const ConnectionTable& t) {
@@ -82,13 +74,8 @@ class TestMainWindow : public QObject {
   TfrmBodyPlan& main() { return windows_->mainWindow(); }
   PartIcon* icon(const char* name) { return main().icon(name); }
   PlanField* field() { return main().pnlField(); }
-  void showMain();
-  // Presses (and releases) the icon at a point, without moving.
-  void press(PartIcon* icon, QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {});
-  // Drags the icon, grabbed at `grab`, to a point of another widget and lets go.
-  void drag(PartIcon* icon, QWidget* target, QPoint targetPos, QPoint grab = {-1, -1});
-  void toField(const char* name, QPoint at) { drag(icon(name), field(), at); }
-  void wire(const char* source, const char* sink);
+  void toField(const char* name, QPoint at) { dragToField(main(), name, at); }
+  void wire(const char* source, const char* sink) { test::wire(main(), source, sink); }
 
   std::unique_ptr<ApplicationWindows> windows_;
   std::unique_ptr<DialogAnswers> answers_;
@@ -96,38 +83,12 @@ class TestMainWindow : public QObject {
 
 void TestMainWindow::init() {
   answers_ = std::make_unique<DialogAnswers>();
-  windows_ = std::make_unique<ApplicationWindows>(StartupOptions{.show = false, .startClock = false});
+  windows_ = std::make_unique<ApplicationWindows>(hiddenStart());
 }
 
 void TestMainWindow::cleanup() {
   windows_.reset();
   answers_.reset();
-}
-
-void TestMainWindow::showMain() {
-  main().show();
-  main().activateWindow();
-  QVERIFY(QTest::qWaitForWindowExposed(&main()));
-  QTRY_VERIFY(!main().FirstTime());
-}
-
-void TestMainWindow::press(PartIcon* ic, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
-  QTest::mousePress(ic, button, mods, at);
-  QTest::mouseRelease(ic, button, mods, at);
-}
-
-void TestMainWindow::drag(PartIcon* ic, QWidget* target, QPoint targetPos, QPoint grab) {
-  if (grab.x() < 0) grab = middle(ic);
-  QTest::mousePress(ic, Qt::LeftButton, {}, grab);
-  QTest::mouseMove(ic, grab + QPoint(12, 12));
-  const QPoint dest = ic->mapFromGlobal(target->mapToGlobal(targetPos));
-  QTest::mouseMove(ic, dest);
-  QTest::mouseRelease(ic, Qt::LeftButton, {}, dest);
-}
-
-void TestMainWindow::wire(const char* source, const char* sink) {
-  press(icon(source), rightStrip(icon(source)));
-  press(icon(sink), leftStrip(icon(sink)));
 }
 
 void TestMainWindow::startupCreatesEveryWindowOnceInOrder() {
@@ -186,7 +147,7 @@ void TestMainWindow::firstActivationPutsRestoredIconsOnTheField() {
   icon("Soma_3")->move(400, 300);
   icon("Step_5")->move(5, 32);
   icon("Step_6")->move(10, 10);
-  showMain();
+  showAndActivate(main());
   QCOMPARE(icon("Soma_3")->parentWidget(), field());
   QCOMPARE(icon("Soma_3")->pos(), QPoint(400, 300));
   QCOMPARE(icon("Step_5")->parentWidget(), main().group(kinetra::PartFamily::Step));
@@ -197,7 +158,7 @@ void TestMainWindow::firstActivationPutsRestoredIconsOnTheField() {
 }
 
 void TestMainWindow::draggingAnIconFromThePaletteToTheField() {
-  showMain();
+  showAndActivate(main());
   toField("Synapse_1", {300, 200});
   QCOMPARE(icon("Synapse_1")->parentWidget(), field());
   QCOMPARE(icon("Synapse_1")->pos(), QPoint(300, 200));
@@ -219,7 +180,7 @@ void TestMainWindow::draggingAnIconFromThePaletteToTheField() {
 }
 
 void TestMainWindow::dropsKeepIconsInsideTheFieldAndRespectFamilies() {
-  showMain();
+  showAndActivate(main());
   const int w = field()->width();
   const int h = field()->height();
   toField("Step_1", {w - 10, 40});
@@ -246,7 +207,7 @@ void TestMainWindow::dropsKeepIconsInsideTheFieldAndRespectFamilies() {
 }
 
 void TestMainWindow::restackingShowsTheLowestNumberAndTheCount() {
-  showMain();
+  showAndActivate(main());
   QGroupBox* steps = main().group(kinetra::PartFamily::Step);
   QCOMPARE(frontIcon(steps), QString("Step_1"));
   toField("Step_1", {20, 20});
@@ -267,7 +228,7 @@ void TestMainWindow::restackingShowsTheLowestNumberAndTheCount() {
 }
 
 void TestMainWindow::wiringByTwoStripPressesInEitherOrder() {
-  showMain();
+  showAndActivate(main());
   toField("Step_1", {100, 50});
   toField("Dendrite_1", {300, 80});
   QCOMPARE(icon("Step_1")->size(), QSize(66, 21));
@@ -305,7 +266,7 @@ void TestMainWindow::wiringByTwoStripPressesInEitherOrder() {
 }
 
 void TestMainWindow::refusedWiresLeaveTheTableAsItWas() {
-  showMain();
+  showAndActivate(main());
   toField("Step_1", {40, 40});
   toField("Synapse_1", {200, 40});
   toField("Soma_1", {40, 200});
@@ -344,7 +305,7 @@ void TestMainWindow::refusedWiresLeaveTheTableAsItWas() {
 }
 
 void TestMainWindow::portOneSpotAndTheScopesSingleInput() {
-  showMain();
+  showAndActivate(main());
   toField("Soma_1", {40, 40});
   toField("Scope_Red", {300, 40});
   toField("Step_1", {40, 200});
@@ -370,7 +331,7 @@ void TestMainWindow::portOneSpotAndTheScopesSingleInput() {
 }
 
 void TestMainWindow::shiftPressDoesNothing() {
-  showMain();
+  showAndActivate(main());
   toField("Step_1", {40, 40});
   toField("Dendrite_1", {240, 40});
   press(icon("Step_1"), rightStrip(icon("Step_1")), Qt::LeftButton, Qt::ShiftModifier);
@@ -389,7 +350,7 @@ void TestMainWindow::shiftPressDoesNothing() {
 }
 
 void TestMainWindow::rightPressOpensTheWindowInsideTheField() {
-  showMain();
+  showAndActivate(main());
   const int h = field()->height();
   toField("Axon_1", {100, h - 40});
   PartIcon* axon = icon("Axon_1");
@@ -417,7 +378,7 @@ void TestMainWindow::rightPressOpensTheWindowInsideTheField() {
 }
 
 void TestMainWindow::dockReturnsTheIconAndRemovesItsRows() {
-  showMain();
+  showAndActivate(main());
   toField("Step_1", {40, 40});
   toField("Dendrite_1", {240, 40});
   toField("Soma_1", {440, 40});
@@ -446,7 +407,7 @@ void TestMainWindow::dockReturnsTheIconAndRemovesItsRows() {
 }
 
 void TestMainWindow::gridClicksDeleteAndRowDrag() {
-  showMain();
+  showAndActivate(main());
   toField("Step_1", {40, 40});
   toField("Step_2", {40, 140});
   toField("Dendrite_1", {240, 40});
@@ -493,7 +454,7 @@ void TestMainWindow::gridClicksDeleteAndRowDrag() {
 }
 
 void TestMainWindow::returnPartsToPaletteAndScopePlaces() {
-  showMain();
+  showAndActivate(main());
   // A press on a probe icon in the palette shows that probe's chart scale.
   auto* osc = qobject_cast<TfrmOscilloscope*>(windows_->oscilloscope());
   QVERIFY(osc);
@@ -524,7 +485,7 @@ void TestMainWindow::returnPartsToPaletteAndScopePlaces() {
 }
 
 void TestMainWindow::menusAndTheStripCursor() {
-  showMain();
+  showAndActivate(main());
   main().menuItem("mnuGrid")->trigger();
   QVERIFY(!main().Grid()->isVisible());
   main().menuItem("mnuGrid")->trigger();
@@ -563,8 +524,7 @@ void TestMainWindow::screenshotOfASmallCircuit() {
   if (path.isEmpty()) QSKIP("set KINETRA_SCREENSHOT to a file name to take the picture");
   windows_.reset();
   windows_ = std::make_unique<ApplicationWindows>(StartupOptions{.show = true, .startClock = true});
-  QVERIFY(QTest::qWaitForWindowExposed(&main()));
-  QTRY_VERIFY(!main().FirstTime());
+  showAndActivate(main());
   windows_->oscilloscope()->move(main().geometry().right() - 420, main().geometry().top() + 60);
   toField("Step_1", {30, 60});
   toField("Synapse_1", {150, 110});

@@ -18,6 +18,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "gui_helpers.h"
 #include "sim/circuit.h"
 #include "sim/controls.h"
 #include "sim/scope_probe.h"
@@ -31,6 +32,7 @@
 
 using namespace kinetra;
 using namespace kinetra::ui;
+using namespace kinetra::ui::test;
 
 namespace {
 
@@ -173,10 +175,9 @@ class TestOscilloscope : public QObject {
   }
 
   void draggingThumbsMovesTheTimeAxis() {
-    Circuit circuit;
-    TfrmOscilloscope osc(circuit);
-    osc.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&osc));
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
+    QVERIFY(scope.show());
     RangeSlider& slider = osc.sliderRange();
     ScopeChart& chart = osc.Scope();
 
@@ -205,8 +206,8 @@ class TestOscilloscope : public QObject {
   }
 
   void resolutionSetsTauAxisAndSlider() {
-    Circuit circuit;
-    TfrmOscilloscope osc(circuit);
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
     auto* combo = osc.findChild<QComboBox*>("cbResolution");
     QVERIFY(combo);
     QCOMPARE(combo->count(), 5);
@@ -228,11 +229,10 @@ class TestOscilloscope : public QObject {
   }
 
   void markersReplaceJoinAndReset() {
-    Circuit circuit;
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
     circuit.FVr = -60.0f;
-    TfrmOscilloscope osc(circuit);
-    osc.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&osc));
+    QVERIFY(scope.show());
     ScopeChart& chart = osc.Scope();
     auto* blue = osc.findChild<MarkerShape*>("shLayerBlue");
     QVERIFY(blue);
@@ -294,11 +294,10 @@ class TestOscilloscope : public QObject {
   // marker": it is not redrawn when its partner is set. A button other than
   // left or right only clears the layer.
   void markerAtZeroIsNotRedrawnAndOtherButtonsOnlyClear() {
-    Circuit circuit;
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
     circuit.FVr = -60.0f;
-    TfrmOscilloscope osc(circuit);
-    osc.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&osc));
+    QVERIFY(scope.show());
     ScopeChart& chart = osc.Scope();
     QTest::mouseClick(osc.findChild<MarkerShape*>("shLayerGreen"), Qt::LeftButton);
     QCOMPARE(osc.MarkLayer, 7);
@@ -331,10 +330,10 @@ class TestOscilloscope : public QObject {
   // the range survives, the resolution starts at the first item whatever the
   // box shows, the probe scales start at -80..60 and the chart is cleared.
   void createHandlerRestoresRightEndAndStartsClock() {
-    Circuit circuit;
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
     circuit.Ftau = 0.5f;
     circuit.FTick = 77;
-    TfrmOscilloscope osc(circuit);
     edit(osc, "neright")->setText("600");
     osc.findChild<QComboBox*>("cbResolution")->setEditText("0.25");
     ScopeChart& chart = osc.Scope();
@@ -364,11 +363,10 @@ class TestOscilloscope : public QObject {
   }
 
   void crosshairClickSetsPauseTick() {
-    Circuit circuit;
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
     circuit.FVr = -60.0f;
-    TfrmOscilloscope osc(circuit);
-    osc.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&osc));
+    QVERIFY(scope.show());
     ScopeChart& chart = osc.Scope();
     chart.SetActiveLayer(5);
     const QPoint p = chart.R2M(5, 123.6, -40).toPoint();
@@ -393,8 +391,8 @@ class TestOscilloscope : public QObject {
   }
 
   void liveClockRunsOnTimerAndReportsErrorsOnce() {
-    Circuit circuit;
-    TfrmOscilloscope osc(circuit);
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
     osc.FormCreate();
     QCOMPARE(osc.findChild<QPushButton*>("btnPauseAt")->text(), QString("Pause At:"));
     QVERIFY(osc.findChild<QPushButton*>("btnPauseAt")->isEnabled());
@@ -428,10 +426,10 @@ class TestOscilloscope : public QObject {
   }
 
   void probeWindowControls() {
-    Circuit circuit;
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
     registerProbes(circuit);
     circuit.FVr = -65.0f;
-    TfrmOscilloscope osc(circuit);
     FakeHost host;
     std::unique_ptr<ScopeProbeWindow> w(createScopeProbeWindow("Scope_Red", circuit, host, osc));
     ScopeChart& chart = osc.Scope();
@@ -479,8 +477,8 @@ class TestOscilloscope : public QObject {
   }
 
   void setVrVPeakFitsAllProbeScales() {
-    Circuit circuit;
-    TfrmOscilloscope osc(circuit);
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
     circuit.FVr = -65.0f;
     circuit.FVpeak = 30.0f;
     osc.setVrVPeak();
@@ -491,10 +489,9 @@ class TestOscilloscope : public QObject {
   }
 
   void exportWritesCsvAndPng() {
-    Circuit circuit;
-    TfrmOscilloscope osc(circuit);
-    osc.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&osc));
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
+    QVERIFY(scope.show());
     ScopeChart& chart = osc.Scope();
     circuit.FTick = 4;
     chart.SetActiveLayer(3);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <memory>
 
+#include "gui_helpers.h"
 #include "sim/part_directory.h"
 #include "sim/soma.h"
 #include "sim/step.h"
@@ -20,6 +21,7 @@
 #include "ui_test_registry.h"
 
 using namespace kinetra::ui;
+using namespace kinetra::ui::test;
 using kinetra::ConnectionTable;
 using kinetra::PartFamily;
 
@@ -88,10 +90,7 @@ void TestGroupSet::start(bool show) {
   options.show = show;
   options.startClock = show;
   windows_ = std::make_unique<ApplicationWindows>(options);
-  main().show();
-  main().activateWindow();
-  QVERIFY(QTest::qWaitForWindowExposed(&main()));
-  QTRY_VERIFY(!main().FirstTime());
+  showAndActivate(main());
   // The popup would open at every right release and take the mouse.
   item("mnuDisableEnablethruSetup1")->trigger();
 }

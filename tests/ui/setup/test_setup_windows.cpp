@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+#include "gui_helpers.h"
 #include "sim/circuit.h"
 #include "sim/recording_chart.h"
 #include "ui/common/dialogs.h"
@@ -28,6 +29,7 @@
 
 using namespace kinetra;
 using namespace kinetra::ui;
+using namespace kinetra::ui::test;
 
 namespace {
 
@@ -76,13 +78,6 @@ struct OpenedUrls {
     setHelpDirectory({});
   }
 };
-
-void typeInto(NumSpinWidget* spin, const QString& text) {
-  spin->setFocus();
-  spin->selectAll();
-  QTest::keyClicks(spin, text);
-  QTest::keyClick(spin, Qt::Key_Return);
-}
 
 }  // namespace
 
