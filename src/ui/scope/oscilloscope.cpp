@@ -20,7 +20,6 @@
 #include "sim/controls.h"
 #include "sim/dispatcher.h"
 #include "sim/scope_probe.h"
-#include "ui/common/colours.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/text.h"
 #include "ui/scope/scope_hint.h"
