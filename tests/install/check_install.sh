@@ -32,7 +32,7 @@ expected=(
   share/mime/packages/$id.xml
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
-for page in "$(dirname "$0")"/../../assets/help/*; do expected+=("share/kinetra/help/$(basename "$page")"); done
+while IFS= read -r page; do expected+=("share/kinetra/help/$page"); done < <(cd "$(dirname "$0")/../../assets/help" && find . -type f | sed 's|^\./||')
 for plan in charging_and_decay rs_spike_train axon_chain inhibition stdp_weight; do
   expected+=("share/kinetra/examples/$plan.pln")
 done
