@@ -1,13 +1,20 @@
 // kinetra-pictures: draws the reference picture of each neuron type, the one
-// the neuron type window shows, with the program's own soma model. A soma part
-// is driven through its message handlers exactly as the dispatcher drives it,
-// one tick per millisecond, with the type's constants applied the way the
-// neuron type window applies them. Each picture stacks the membrane potential
-// for several constant input currents.
+// the neuron type window and the soma help page show, by running a circuit a
+// student can build: Step_1 straight into Soma_1 for a depolarising current,
+// and for a hyperpolarising one a few more steps into Soma_1 whose rows are
+// marked inhibitory (each delivers the inhibition level, 20 mV below rest,
+// while its pulse lasts). The parts are the program's own models, driven by
+// the tick dispatcher as the clock drives them.
 //
-//   kinetra-pictures [OUTPUT_DIR]    (default: assets/pictures)
+// Every picture is drawn with the soma size whose membrane has the type's
+// capacitance (the soma takes its capacitance from its size, not from the
+// type's "Cap" slider) and at resolution 0.5: one sweep of 500 ticks, 250 ms,
+// exactly what the oscilloscope shows at that resolution.
 //
-// Writes OUTPUT_DIR/<CODE>.png, 550 x 750 pixels, for RS IB CH LTS FS TC RTN.
+//   kinetra-pictures [OUTPUT_DIR]    (default: assets/help/pictures)
+//
+// Writes OUTPUT_DIR/<CODE>.png, 550 x 750 pixels, for RS IB CH LTS FS TC RTN,
+// and prints the spike ticks of every panel.
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
@@ -19,14 +26,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "sim/circuit.h"
+#include "sim/dispatcher.h"
+#include "sim/ipsp_level.h"
 #include "sim/neuron_types.h"
+#include "sim/part_factory.h"
 #include "sim/soma.h"
+#include "sim/step.h"
 
 namespace {
 
@@ -34,37 +43,46 @@ using namespace kinetra;
 
 constexpr int kWidth = 550;
 constexpr int kHeight = 750;
-constexpr int kDurationMs = 300;
-constexpr int kOnsetMs = 20;  // the current is switched on here and stays on
-// Drawn at the oscilloscope's resolution 0.25 (ms of integration per tick):
-// the fast types (FS, CH) need the finer step to show their true firing.
-constexpr float kTau = 0.25f;
-constexpr int kTicks = static_cast<int>(kDurationMs / kTau);
-constexpr int kOnsetTick = static_cast<int>(kOnsetMs / kTau);
+constexpr float kTau = 0.5f;  // ms of integration per tick
+constexpr int kTicks = 500;   // one sweep at that resolution
+constexpr double kIpspLevel = -20.0;
 
-// Currents [pA] per type, chosen to show the type's range from threshold to
-// strong drive.
-struct TypeCurrents {
-  int typeNumber;
-  std::vector<double> pa;
+// One panel: a depolarising pulse from Step_1 and, optionally, a
+// hyperpolarising one from `holdRows` inhibitory steps. Ticks, not ms.
+struct Panel {
+  double pa = 0;  // Step_1's current; 0: no Step_1
+  int start = 20, width = 480;
+  int holdRows = 0;
+  int holdStart = 20, holdWidth = 200;
 };
-const std::vector<TypeCurrents>& typeCurrents() {
-  static const std::vector<TypeCurrents> table{
-      {1, {100, 85, 70, 60}},   {2, {550, 500, 370, 300}}, {3, {600, 400, 300, 200}}, {4, {300, 200, 125, 100}},
-      {5, {400, 200, 100, 75}}, {6, {200, 150, 100, 50}},  {7, {150, 120, 90, 60}},
+
+struct TypePicture {
+  int typeNumber;
+  int length, diameter;  // soma [um]
+  std::vector<Panel> panels;
+};
+
+// The soma sizes match the types' capacitance within 2 % in whole micrometres.
+const std::vector<TypePicture>& typePictures() {
+  static const std::vector<TypePicture> table{
+      {1, 56, 57, {{70}, {100}, {200}, {400}}},
+      {2, 69, 69, {{400}, {550}, {700}, {1000}}},
+      {3, 40, 40, {{200}, {300}, {400}, {600}}},
+      {4, 56, 57, {{100}, {125}, {200}, {300}}},
+      {5, 25, 25, {{75}, {100}, {150}, {200}}},
+      {6, 80, 80, {{100}, {200}, {0, 20, 480, 3, 20, 200}, {100, 220, 280, 3, 20, 200}}},
+      {7, 35, 36, {{60}, {120}, {0, 20, 480, 4, 20, 200}, {60, 220, 280, 4, 20, 200}}},
   };
   return table;
 }
 
-// The tree item (absolute index) of a type.
 int treeIndexOf(int typeNumber) {
   const auto& tree = neuronTypeTree();
   for (std::size_t i = 0; i < tree.size(); ++i)
-    if (tree[i].typeNumber == typeNumber) return static_cast<int>(i);
+    if (tree[i].level == 1 && tree[i].typeNumber == typeNumber) return static_cast<int>(i);
   return -1;
 }
 
-// The picture's title under the type's code.
 QString typeName(int typeNumber) {
   static const char* const names[] = {"",
                                       "Regular Spiking",
@@ -82,63 +100,118 @@ QString text(double value) {
 }
 
 struct Trace {
-  double pa = 0;
-  std::vector<QPointF> points;  // (ms, mV absolute)
-  int spikes = 0;
+  Panel panel;
+  std::vector<QPointF> points;  // (tick, mV absolute)
+  std::vector<int> spikes;
+  double holdPa = 0;  // the current the inhibitory rows delivered together
 };
 
-// One run of a fresh soma: at rest until the onset, then `pa` picoamperes.
-Trace simulate(Circuit& circuit, double pa) {
-  const NeuronTypeRow& row = neuronTypeRow(circuit.FSomaType);
-  SomaPart soma("Soma_1", circuit);
-  TSomaFrame& frame = soma.TSomaFrame1;
-  // A square soma whose membrane has the type's suggested capacitance
-  // (1 uF/cm2: C [pF] = pi * d * L * 1e6 with d = L in cm).
-  const double side = std::sqrt(static_cast<double>(row.Cap) / (std::numbers::pi * 1e6));
-  frame.CalcCableConstants(static_cast<float>(side), static_cast<float>(side));
+struct Run {
+  std::vector<Trace> traces;
+  double capacitancePf = 0;
+  std::string constants[2];
+};
 
-  // The soma turns a delivered potential into a current through its input
-  // resistance after the drop across its axial resistance:
-  // I = mv * (1 - Ra/Rin) / Rin, so the potential that carries `pa` is
-  const double rin = static_cast<double>(frame.Rm) + frame.Ra;
-  const double mv = pa * 1e-6 * rin * rin / frame.Rm;
+std::string constantsLine(const NeuronSelect& s, int line) {
+  auto t = [](double v) { return shortestDecimal(v); };
+  if (line == 0)
+    return "k = " + t(s.sbK.position()) + " pA/mV\xC2\xB2, vr = " + t(s.sbVr.position()) +
+           " mV, vt = " + t(s.sbVt.position()) + " mV, vpeak = " + t(s.sbVpeak.position()) + " mV";
+  // TC and RTN somas set b themselves on every step, and FS has no use for
+  // it: the slider's value would mislead.
+  std::string b = "b = " + t(s.sbB.position()) + " pA/mV";
+  if (s.FSelectedNodeIndex == 6) b = "b = 0 above -65 mV, 15 below";
+  if (s.FSelectedNodeIndex == 7) b = "b = 2 above -65 mV, 10 below";
+  if (s.FSelectedNodeIndex == 5) b = "b unused";
+  const std::string d =
+      s.FSelectedNodeIndex == 5 ? "d = " + t(s.sbD.position()) + " mV (knee)" : "d = " + t(s.sbD.position()) + " pA";
+  return "a = " + t(s.sbA.position()) + " /ms, " + b + ", c = " + t(s.sbC.position()) + " mV, " + d;
+}
+
+Trace simulate(const TypePicture& type, const Panel& panel, Run& run) {
+  Circuit circuit;
+  circuit.Ftau = kTau;
+  IpspLevel ipsp(circuit);
+  NeuronSelect select(circuit, &ipsp);
+  select.tvTreeChange(treeIndexOf(type.typeNumber));
+  ipsp.SetIPSP.setValue(kIpspLevel);
+  run.constants[0] = constantsLine(select, 0);
+  run.constants[1] = constantsLine(select, 1);
+  registerPartModels(circuit);
+
+  int row = 0;
+  auto wire = [&](const std::string& source, const std::string& sink, bool inhibitory) {
+    ++row;
+    circuit.Grid.setCell(ConnectionTable::ColSource, row, source);
+    circuit.Grid.setCell(ConnectionTable::ColSink, row, sink);
+    circuit.Grid.setCell(ConnectionTable::ColSourcePort, row, "0");
+    circuit.Grid.setCell(ConnectionTable::ColSinkPort, row, "0");
+    if (inhibitory) circuit.Grid.setCell(ConnectionTable::ColIsps, row, "Yes");
+  };
+  auto pulse = [&](const std::string& name, double pa, int start, int width) {
+    TStepFrame& s = static_cast<StepPart&>(circuit.directory.find(name)).TStepFrame1;
+    s.nsCurrent.setValue(pa);
+    s.nsStart.setValue(start);
+    s.nsWidth.setValue(width);
+  };
+  if (panel.pa > 0) {
+    wire("Step_1", "Soma_1", false);
+    pulse("Step_1", panel.pa, panel.start, panel.width);
+  }
+  for (int i = 0; i < panel.holdRows; ++i) {
+    const std::string step = "Step_" + std::to_string(2 + i);
+    wire(step, "Soma_1", true);
+    pulse(step, 1, panel.holdStart, panel.holdWidth);
+  }
+  wire("Soma_1", "Scope_Red", false);
+
+  TSomaFrame& soma = static_cast<SomaPart&>(circuit.directory.find("Soma_1")).TSomaFrame1;
+  soma.nsLength.setValue(type.length);
+  soma.nsDiameter.setValue(type.diameter);
+  run.capacitancePf = static_cast<double>(soma.Cm) * 1e6;
 
   Trace trace;
-  trace.pa = pa;
-  frame.bAPMessage.Tick = -1;
+  trace.panel = panel;
+  const double rin = static_cast<double>(soma.Rm) + soma.Ra;
+  trace.holdPa = panel.holdRows * kIpspLevel / rin * 1e6;
+  const NeuronTypeRow& constants = neuronTypeRow(type.typeNumber);
+  TickDispatcher dispatcher(circuit);
+  soma.bAPMessage.Tick = -1;
+  circuit.FTick = 0;
+  dispatcher.Dispatcher(true, true);
   for (int t = 0; t < kTicks; ++t) {
-    soma.ProcessResetFunctionMessage({t == 0, t != 0});
-    TSetMessage input;
-    input.Command = false;
-    input.Tick = t;
-    input.mvSourceIn = t >= kOnsetTick ? SignalValue(mv) : SignalValue::null();
-    input.SourceName = "Step_1";
-    input.SinkName = "Soma_1";
-    soma.ProcessSetFunctionMessage(input);
-    TSetMessage step;
-    step.Command = true;
-    step.Tick = t;
-    step.SourceName = "Soma_1";
-    step.SinkName = "Scope_Red";
-    soma.ProcessSetFunctionMessage(step);
-    if (frame.bAPMessage.Tick == t) {
-      // A spike: drawn up to the cut-off, then down to the reset value.
-      ++trace.spikes;
-      trace.points.emplace_back(t * kTau,
-                                std::min(static_cast<double>(frame.bAPMessage.mvOut), static_cast<double>(row.vpeak)));
+    circuit.FTick = t;
+    dispatcher.Dispatcher(false, true);
+    if (soma.bAPMessage.Tick == t) {
+      // A spike: drawn up to the value that crossed the cut-off (at most the
+      // type's vpeak), then down to the reset.
+      trace.spikes.push_back(t);
+      trace.points.emplace_back(
+          t, std::min(static_cast<double>(soma.bAPMessage.mvOut), static_cast<double>(constants.vpeak)));
     }
-    trace.points.emplace_back(t * kTau, static_cast<double>(frame.Vout));
+    trace.points.emplace_back(t, static_cast<double>(soma.Vout));
   }
-  // The current the model actually integrated on the last tick.
-  const double delivered = frame.Iin.toDouble();
-  if (std::abs(delivered - pa) > 0.005 * pa)
-    std::fprintf(stderr, "warning: asked for %.1f pA, the soma integrated %.3f pA\n", pa, delivered);
   return trace;
 }
 
-// The constants are the ones the sliders hold (TC's b is limited to 10 there).
-void drawPicture(QImage& image, const Circuit& circuit, const NeuronSelect& select, const std::vector<Trace>& traces) {
-  const NeuronTypeRow& row = neuronTypeRow(circuit.FSomaType);
+QString panelLabel(const Trace& trace) {
+  const Panel& p = trace.panel;
+  QString label;
+  if (p.holdRows > 0)
+    label = QStringLiteral("%1 pA (%2 inhibitory steps) to tick %3")
+                .arg(std::lround(trace.holdPa))
+                .arg(p.holdRows)
+                .arg(p.holdStart + p.holdWidth - 1);
+  if (p.pa > 0) {
+    if (!label.isEmpty()) label += QStringLiteral(", then ");
+    label += QStringLiteral("Step_1 %1 pA").arg(text(p.pa));
+  }
+  const auto n = trace.spikes.size();
+  return label + (n == 1 ? QStringLiteral(": 1 spike") : QStringLiteral(": %1 spikes").arg(n));
+}
+
+void drawPicture(QImage& image, const TypePicture& type, const Run& run) {
+  const NeuronTypeRow& row = neuronTypeRow(type.typeNumber);
   image.fill(Qt::white);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -149,55 +222,62 @@ void drawPicture(QImage& image, const Circuit& circuit, const NeuronSelect& sele
   title.setBold(true);
   p.setFont(title);
   p.setPen(Qt::black);
-  p.drawText(QRect(0, 10, kWidth, 30), Qt::AlignCenter,
-             QStringLiteral("%1  %2").arg(QString::fromLatin1(row.code), typeName(circuit.FSomaType)));
+  p.drawText(QRect(0, 6, kWidth, 28), Qt::AlignCenter,
+             QStringLiteral("%1  %2").arg(QString::fromLatin1(row.code), typeName(type.typeNumber)));
   QFont small(QStringLiteral("DejaVu Sans"));
   small.setPixelSize(12);
   p.setFont(small);
   p.setPen(QColor(60, 60, 60));
-  p.drawText(QRect(0, 40, kWidth, 18), Qt::AlignCenter,
-             QStringLiteral("C = %1 pF, k = %2, vr = %3 mV, vt = %4 mV, vpeak = %5 mV")
-                 .arg(text(select.sbCAP.position()), text(select.sbK.position()), text(select.sbVr.position()),
-                      text(select.sbVt.position()), text(select.sbVpeak.position())));
-  p.drawText(QRect(0, 58, kWidth, 18), Qt::AlignCenter,
-             QStringLiteral("a = %1, b = %2, c = %3 mV, d = %4, tau = %5 ms per tick")
-                 .arg(text(select.sbA.position()), text(select.sbB.position()), text(select.sbC.position()),
-                      text(select.sbD.position()))
-                 .arg(text(kTau)));
+  p.drawText(QRect(0, 34, kWidth, 16), Qt::AlignCenter,
+             QStringLiteral("Soma %1 \u00D7 %2 \u00B5m = %3 pF (type's C %4 pF), resolution 0.5 ms per tick")
+                 .arg(type.length)
+                 .arg(type.diameter)
+                 .arg(run.capacitancePf, 0, 'f', 1)
+                 .arg(text(row.Cap)));
+  p.drawText(QRect(0, 50, kWidth, 16), Qt::AlignCenter, QString::fromStdString(run.constants[0]));
+  p.drawText(QRect(0, 66, kWidth, 16), Qt::AlignCenter, QString::fromStdString(run.constants[1]));
 
-  // The probes' own scale for this type: rest - 20 .. peak + 10.
-  const double yLow = static_cast<double>(row.vr) - 20.0;
+  // The probes' own scale for this type (rest - 20 .. peak + 10), widened
+  // downwards when a trace goes lower.
+  double lowest = 0;
+  for (const Trace& t : run.traces)
+    for (const QPointF& pt : t.points) lowest = std::min(lowest, pt.y());
+  const double yLow = std::min(static_cast<double>(row.vr) - 20.0, std::floor((lowest - 5.0) / 10.0) * 10.0);
   const double yHigh = static_cast<double>(row.vpeak) + 10.0;
-  const int left = 62, right = kWidth - 18, top = 86, bottom = kHeight - 48;
-  const int gap = 14;
-  const int count = static_cast<int>(traces.size());
+  const int left = 52, right = kWidth - 14, top = 104, bottom = kHeight - 52;
+  const int gap = 24;
+  const int count = static_cast<int>(run.traces.size());
   const int panelHeight = (bottom - top - gap * (count - 1)) / count;
 
   for (int i = 0; i < count; ++i) {
-    const Trace& trace = traces[static_cast<std::size_t>(i)];
+    const Trace& trace = run.traces[static_cast<std::size_t>(i)];
     const QRect plot(left, top + i * (panelHeight + gap), right - left, panelHeight);
-    auto toPixel = [&](double ms, double mv) {
-      const double x = plot.left() + ms / kDurationMs * plot.width();
+    auto toPixel = [&](double tick, double mv) {
+      const double x = plot.left() + tick / kTicks * plot.width();
       const double clamped = std::clamp(mv, yLow, yHigh);
       const double y = plot.bottom() - (clamped - yLow) / (yHigh - yLow) * plot.height();
       return QPointF(x, y);
     };
-    p.setPen(QPen(QColor(200, 200, 200), 1, Qt::DotLine));
     // Rest and threshold as guides.
+    p.setPen(QPen(QColor(190, 190, 190), 1, Qt::DotLine));
     for (double guide : {static_cast<double>(row.vr), static_cast<double>(row.vt)})
-      p.drawLine(toPixel(0, guide), toPixel(kDurationMs, guide));
+      p.drawLine(toPixel(0, guide), toPixel(kTicks, guide));
     p.setPen(QPen(QColor(120, 120, 120), 1));
     p.drawRect(plot);
-    // Y ticks every 20 mV.
     p.setFont(small);
-    for (int mv = static_cast<int>(std::ceil(yLow / 20.0)) * 20; mv <= yHigh; mv += 20) {
+    const int stepMv = yHigh - yLow > 110 ? 40 : 20;
+    for (int mv = static_cast<int>(std::ceil(yLow / stepMv)) * stepMv; mv <= yHigh; mv += stepMv) {
       const QPointF at = toPixel(0, mv);
       p.drawLine(at, at - QPointF(4, 0));
       p.drawText(QRectF(0, at.y() - 8, left - 7, 16), Qt::AlignRight | Qt::AlignVCenter, QString::number(mv));
     }
-    // The onset of the current.
+    // Where the currents switch on and off.
     p.setPen(QPen(QColor(160, 0, 160), 1, Qt::DashLine));
-    p.drawLine(toPixel(kOnsetMs, yLow), toPixel(kOnsetMs, yHigh));
+    const Panel& pan = trace.panel;
+    std::vector<int> edges;
+    if (pan.pa > 0) edges.push_back(pan.start);
+    if (pan.holdRows > 0) edges.insert(edges.end(), {pan.holdStart, pan.holdStart + pan.holdWidth});
+    for (int e : edges) p.drawLine(toPixel(e, yLow), toPixel(e, yHigh));
 
     QPainterPath path;
     for (std::size_t k = 0; k < trace.points.size(); ++k) {
@@ -207,33 +287,29 @@ void drawPicture(QImage& image, const Circuit& circuit, const NeuronSelect& sele
       else
         path.lineTo(px);
     }
-    p.setPen(QPen(QColor(0, 0, 160), 1.4));
+    p.setPen(QPen(QColor(0, 0, 160), 1.3));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
 
     QFont label(QStringLiteral("DejaVu Sans"));
-    label.setPixelSize(13);
-    label.setBold(true);
+    label.setPixelSize(12);
     p.setFont(label);
-    const QString current = QStringLiteral("I = %1 pA").arg(text(trace.pa));
-    const QRect box = QFontMetrics(label).boundingRect(current).adjusted(-4, -1, 4, 1);
-    const QRect at(plot.right() - box.width() - 3, plot.top() + 3, box.width(), box.height());
-    p.fillRect(at, QColor(255, 255, 255, 225));
-    p.setPen(QColor(160, 0, 160));
-    p.drawText(at, Qt::AlignCenter, current);
+    p.setPen(QColor(130, 0, 130));
+    p.drawText(QRect(plot.left(), plot.top() - 17, plot.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
+               panelLabel(trace));
   }
 
-  // Time axis under the last panel.
   p.setFont(small);
   p.setPen(QColor(60, 60, 60));
-  for (int ms = 0; ms <= kDurationMs; ms += 50) {
-    const double x = left + static_cast<double>(ms) / kDurationMs * (right - left);
+  for (int tick = 0; tick <= kTicks; tick += 100) {
+    const double x = left + static_cast<double>(tick) / kTicks * (right - left);
     p.drawLine(QPointF(x, bottom), QPointF(x, bottom + 4));
-    p.drawText(QRectF(x - 20, bottom + 5, 40, 14), Qt::AlignCenter, QString::number(ms));
+    p.drawText(QRectF(x - 20, bottom + 5, 40, 14), Qt::AlignCenter, QString::number(tick));
   }
-  p.drawText(QRect(left, bottom + 22, right - left, 16), Qt::AlignCenter, QStringLiteral("time (ms)"));
+  p.drawText(QRect(left, bottom + 22, right - left, 16), Qt::AlignCenter,
+             QStringLiteral("ticks (1 tick = 0.5 ms: 500 ticks = 250 ms); spikes drawn up to their cut-off"));
   p.save();
-  p.translate(14, (top + bottom) / 2.0);
+  p.translate(12, (top + bottom) / 2.0);
   p.rotate(-90);
   p.drawText(QRect(-150, -8, 300, 16), Qt::AlignCenter, QStringLiteral("membrane potential (mV)"));
   p.restore();
@@ -244,34 +320,31 @@ void drawPicture(QImage& image, const Circuit& circuit, const NeuronSelect& sele
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets/pictures");
+  const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("assets/help/pictures");
   if (!QDir().mkpath(outDir)) {
     std::fprintf(stderr, "cannot create %s\n", qPrintable(outDir));
     return 1;
   }
-  for (const TypeCurrents& type : typeCurrents()) {
-    Circuit circuit;
-    circuit.Ftau = kTau;
-    NeuronSelect select(circuit);
-    select.tvTreeChange(treeIndexOf(type.typeNumber));
-    std::vector<Trace> traces;
-    for (double pa : type.pa) {
-      // TC and RTN somas rewrite the shared b as they run; every run starts
-      // from the type's own constants.
-      select.btnResetClick();
-      traces.push_back(simulate(circuit, pa));
-    }
+  for (const TypePicture& type : typePictures()) {
+    Run run;
+    for (const Panel& panel : type.panels) run.traces.push_back(simulate(type, panel, run));
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    drawPicture(image, circuit, select, traces);
+    drawPicture(image, type, run);
     const QString code = QString::fromLatin1(neuronTypeRow(type.typeNumber).code);
     const QString file = QDir(outDir).filePath(code + QStringLiteral(".png"));
-    if (!image.save(file, "PNG")) {
+    // A few dozen colours are all a line drawing needs; indexed, the file is
+    // a fraction of the size.
+    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    if (!indexed.save(file, "PNG")) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
       return 1;
     }
-    std::printf("%s:", qPrintable(file));
-    for (const Trace& t : traces) std::printf(" %g pA -> %d spikes;", t.pa, t.spikes);
-    std::printf("\n");
+    std::printf("%s\n", qPrintable(file));
+    for (const Trace& t : run.traces) {
+      std::printf("  %s:", qPrintable(panelLabel(t)));
+      for (int s : t.spikes) std::printf(" %d", s);
+      std::printf("\n");
+    }
   }
   return 0;
 }
