@@ -12,7 +12,11 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
+
+#include "../sim/help_page_values.h"
 
 namespace {
 
@@ -103,6 +107,25 @@ Trace runExample(const char* name, int steps, const QString& watch = {}) {
   const Run r = runner(args);
   if (r.exitCode != 0) qFatal("kinetra-run %s exited with %d: %s", name, r.exitCode, r.err.constData());
   return parse(r.out);
+}
+
+// The ticks at which a part fired, sweep by sweep: a soma's or axon's
+// recovery output jumps by d (100 pA for the regular spiking type) at a spike.
+std::vector<std::vector<int>> spikeTicks(const Trace& t, const QString& part) {
+  std::vector<std::vector<int>> sweeps;
+  const int resetX = t.col("resetX"), tick = t.col("tick"), u = t.col(part + ".Uout");
+  std::optional<double> before;
+  for (size_t r = 0; r < t.rows.size(); ++r) {
+    if (t.rows[r][resetX] == QLatin1String("1")) {
+      if (sweeps.empty() || !sweeps.back().empty() || before) sweeps.emplace_back();
+      before.reset();
+      continue;
+    }
+    const double now = t.rows[r][u].toDouble();
+    if (before && now - *before > 50) sweeps.back().push_back(t.rows[r][tick].toInt());
+    before = now;
+  }
+  return sweeps;
 }
 
 QStringList filesIn(const QString& dir) {
@@ -321,6 +344,57 @@ class TestExamples : public QObject {
       return n;
     };
     QVERIFY(spikesIn(sweeps[3]) < spikesIn(sweeps[1]));
+  }
+  // The help pages' experiments on the example plans ("run." numbers in the
+  // pages): the axon page's chain, the synapse page's STDP sweeps, the cells
+  // and ions page's inhibition.
+  void helpPagesExamplePlans() {
+    std::map<std::string, double> measured;
+    {
+      const Trace t = runExample("axon_chain", 1000, QStringLiteral("Soma_1,Axon_1,Axon_2,Axon_3"));
+      const char* keys[] = {"soma", "1", "2", "3"};
+      const QString parts[] = {"Soma_1", "Axon_1", "Axon_2", "Axon_3"};
+      for (int i = 0; i < 4; ++i) {
+        const std::vector<int> ticks = spikeTicks(t, parts[i]).at(0);
+        QVERIFY(!ticks.empty());
+        measured[std::string("run.ax-first-") + keys[i]] = ticks.front();
+        measured[std::string("run.ax-count-") + keys[i]] = static_cast<double>(ticks.size());
+      }
+      // Three 50 um segments crossed between the soma's first spike and Axon_3's [m/s].
+      measured["run.ax-speed"] = 3 * 50e-6 / ((measured["run.ax-first-3"] - measured["run.ax-first-soma"]) * 1e-3);
+    }
+    {
+      const Trace t = runExample("stdp_weight", 6 * 1001, QStringLiteral("Soma_1"));
+      const auto sweeps = spikeTicks(t, "Soma_1");
+      QVERIFY(sweeps.size() >= 6);
+      for (int s = 0; s < 6; ++s)
+        measured["run.stdp-sweep" + std::to_string(s + 1)] = static_cast<double>(sweeps[s].size());
+    }
+    {
+      const Trace t = runExample("inhibition", 1000, QStringLiteral("Soma_1,Soma_2,Dendrite_1"));
+      measured["run.inh-free-spikes"] = static_cast<double>(spikeTicks(t, "Soma_2").at(0).size());
+      measured["run.inh-held-spikes"] = static_cast<double>(spikeTicks(t, "Soma_1").at(0).size());
+      const size_t before = t.firstSweep().at(99);
+      measured["run.inh-dendrite"] = t.num(before, "Dendrite_1.mV");
+      measured["run.inh-soma"] = t.num(before, "Scope_Red");
+    }
+
+    const auto pages = kinetra::help_pages::markedValues(KINETRA_HELP_DIR);
+    std::set<std::string> unchecked;
+    for (const auto& [key, v] : pages)
+      if (key.rfind("run.", 0) == 0) unchecked.insert(key);
+    for (const auto& [key, value] : measured) {
+      const auto it = pages.find(key);
+      QVERIFY2(it != pages.end(), key.c_str());
+      const auto& page = it->second;
+      QVERIFY2(std::abs(value - page.value) <= page.tolerance(),
+               qPrintable(QStringLiteral("%1 says %2 = %3; the example gives %4")
+                              .arg(QString::fromStdString(page.page), QString::fromStdString(key),
+                                   QString::fromStdString(page.text))
+                              .arg(value)));
+      unchecked.erase(key);
+    }
+    QVERIFY2(unchecked.empty(), unchecked.empty() ? "" : unchecked.begin()->c_str());
   }
 };
 

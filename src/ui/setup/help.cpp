@@ -50,7 +50,7 @@ constexpr const char* kIndexPage = "index.html";
 QString helpPageFile(HelpTopic topic) {
   switch (topic) {
     case HelpTopic::Contact:
-      return QStringLiteral("contact.html");
+      return QStringLiteral("about_pages.html");
     case HelpTopic::CellsIons:
       return QStringLiteral("cells_ions.html");
     case HelpTopic::IonicCurrent:

@@ -22,7 +22,7 @@ class QPushButton;
 namespace kinetra::ui {
 
 enum class HelpTopic {
-  Contact,            // "eMail Me"
+  Contact,            // "eMail Me": the project has no address; the page says where the pages live
   CellsIons,          // "Cells and Icons"
   IonicCurrent,       // "Ionic Current"
   Simulator,          // "Kinetra Simulator"

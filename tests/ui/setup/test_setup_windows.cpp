@@ -278,7 +278,7 @@ void TestSetupWindows::helpMenuItemsAndPages() {
     const char* status;
     const char* page;  // opened file, or nullptr
   } items[] = {
-      {"eMailMe1", "eMail Me", "", "", "contact.html"},
+      {"eMailMe1", "eMail Me", "", "", "about_pages.html"},
       {"mnuSound", "Sounds", "Click", "Turn on/off the sound subsystem", nullptr},
       {"mnuHints", "Hints", "Hints", "Turn off the annoying hint telling you what you already know", nullptr},
       {"mnuCellsIons", "Cells and Icons", "", "", "cells_ions.html"},
@@ -309,10 +309,13 @@ void TestSetupWindows::helpMenuItemsAndPages() {
   QVERIFY(menu.findChild<QAction*>("mnuHints")->font().bold());
   QCOMPARE(menu.defaultAction(), menu.findChild<QAction*>("mnuHints"));
 
-  // The contact page offers a mail link; no page reaches out to the network.
-  QFile contact(sourceHelpDir() + "/contact.html");
+  // There is no project address to offer: the "eMail Me" page invents none
+  // and says where the pages live. No page reaches out to the network.
+  QFile contact(sourceHelpDir() + "/about_pages.html");
   QVERIFY(contact.open(QIODevice::ReadOnly));
-  QVERIFY(contact.readAll().contains("href=\"mailto:"));
+  const QByteArray about = contact.readAll();
+  QVERIFY(!about.contains("mailto:") && !about.contains("@"));
+  QVERIFY(about.contains("share/kinetra/help"));
   for (const auto& item : items) {
     if (!item.page) continue;
     QFile f(sourceHelpDir() + "/" + item.page);
