@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -19,6 +18,7 @@
 
 #include "ui/common/data_paths.h"
 #include "ui/common/dialogs.h"
+#include "ui/setup/help_window.h"
 
 #ifndef KINETRA_VERSION
 #define KINETRA_VERSION "0.0.0"
@@ -112,9 +112,8 @@ void openHelpPage(QWidget* parent, HelpTopic topic, const QString& fragment) {
   }
   if (urlOpener())
     urlOpener()(url);
-  else if (!QDesktopServices::openUrl(url))
-    // Without a browser the menu item would otherwise seem to do nothing.
-    showMessage(parent, noBrowserMessage(url));
+  else
+    showHelpPage(parent, url);
 }
 
 QString noBrowserMessage(const QUrl& page) {

@@ -1,7 +1,8 @@
 #pragma once
-// The Help menu: teaching pages installed with the program and opened in the
-// user's browser, the contact page, the pop-up hints switch, "Sounds" (not
-// built yet) and the About box with the version our build stamps in.
+// The Help menu: teaching pages installed with the program and shown in its
+// own help window (help_window.h), the page about the pages, the pop-up hints
+// switch, "Sounds" (not built yet) and the About box with the version our
+// build stamps in.
 //
 // The pages are local files: nothing is fetched from the network. The program
 // looks for them where its data lives (ui/common/data_paths.h): beside its
@@ -46,16 +47,14 @@ void setHelpDirectory(const QString& directory);
 // the page is not there.
 QUrl helpPageUrl(HelpTopic topic, const QString& fragment = {});
 
-// Opens a page in the user's browser. A page that is missing is reported with
-// a message box naming it and the folders searched. When no browser can be
-// started at all, a message names the page's file so the user can open it; a
-// browser that starts and then fails is not noticed.
+// Shows a page in the program's help window. A page that is missing is
+// reported with a message box naming it and the folders searched.
 void openHelpPage(QWidget* parent, HelpTopic topic, const QString& fragment = {});
-// That message, for a page's local URL.
+// What the help window says when no browser can be started to show a page.
 QString noBrowserMessage(const QUrl& page);
 
-// How pages reach the browser (QDesktopServices::openUrl by default); a test
-// installs a recorder. An empty function restores the default.
+// How pages are shown (the help window by default); a test installs a
+// recorder. An empty function restores the default.
 using UrlOpener = std::function<void(const QUrl& url)>;
 void setUrlOpener(UrlOpener opener);
 
