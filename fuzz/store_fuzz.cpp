@@ -37,8 +37,9 @@ void readEverything(TPropSaveFile& store) {
     if (++reads > 64) break;
     std::vector<std::string> list{"untouched"};
     store.ReadStrings(section, list);
-    check(list.size() <= store.IniFile()->EntryCount(section) || list == std::vector<std::string>{"untouched"},
-          "list bounded by its section");
+    // Gaps read empty, but a count no list of the program reaches ends at
+    // the last item present.
+    check(list.size() <= 4096 || list.size() <= store.IniFile()->EntryCount(section), "list bounded");
     FontData font;
     store.ReadFont(section, font, 1.5);
     for (const std::string& key : store.IniFile()->ReadSection(section)) {
@@ -53,9 +54,13 @@ void readEverything(TPropSaveFile& store) {
       // What was read writes back and reads the same, except where a raw TAB
       // in the file follows "_#9": escaping that TAB forms an escape one
       // character early, the format's own known loss.
+      check(store.ValueExists(foldCase(section), foldCase(key)), "folded names find the key");
       store.WriteString(section, key, text);
       if (text.find("_#9\t") == std::string::npos) {
         check(store.ReadString(section, key, "") == text, "string write/read");
+        // The document keeps a value exactly, blanks included.
+        store.WriteString(section, key, " " + text + " ");
+        check(store.ReadString(section, key, "") == " " + text + " ", "exact value");
       }
     }
     store.DeleteStrings(section);

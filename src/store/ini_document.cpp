@@ -21,12 +21,13 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// One line of the file: trimmed, and with no line break inside.
-std::string oneLine(std::string_view s) {
-  std::string out(trim(s));
+// Appends a name or value as one line of the file: a line break inside it
+// would start a key or a section of its own.
+void appendOneLine(std::string& out, std::string_view s) {
+  const std::size_t from = out.size();
+  out.append(s);
   std::replace_if(
-      out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-  return out;
+      out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
 }
 
 // "Item<n>" in the form WriteStrings produces, any case; -1 otherwise.
@@ -45,9 +46,34 @@ long long listItemIndex(std::string_view key) {
 }  // namespace
 
 std::string foldCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  // The upper-case letters of Windows-1252 beyond ASCII are U+00C0-U+00DE
+  // (except U+00D7, the multiplication sign), whose lower case is 0x20
+  // further on, and the four pairs S/s, OE/oe and Z/z with caron and Y with
+  // diaeresis. In UTF-8 the first range is C3 80-9E; the others start with C5.
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 'A' && c <= 'Z') {
+      out.push_back(static_cast<char>(c - 'A' + 'a'));
+      continue;
+    }
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+    if (c == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97) {
+      out.push_back(static_cast<char>(c));
+      out.push_back(static_cast<char>(next + 0x20));
+      ++i;
+    } else if (c == 0xC5 && (next == 0xA0 || next == 0x92 || next == 0xBD)) {
+      out.push_back(static_cast<char>(c));
+      out.push_back(static_cast<char>(next + 1));
+      ++i;
+    } else if (c == 0xC5 && next == 0xB8) {  // U+0178 -> U+00FF
+      out.push_back(static_cast<char>(0xC3));
+      out.push_back(static_cast<char>(0xBF));
+      ++i;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
   }
   return out;
 }
@@ -85,10 +111,15 @@ TMemIniFileEx::Section& TMemIniFileEx::ensureSection(std::string_view name) {
 std::string TMemIniFileEx::GetContentAsString() const {
   std::string text;
   for (const auto& section : sections_) {
-    text.append("[").append(section->name).append("]").append(kLineEnd);
+    text.append("[");
+    appendOneLine(text, section->name);
+    text.append("]").append(kLineEnd);
     for (const Entry& e : section->entries) {
-      text.append(e.key);
-      if (!e.bare) text.append("=").append(e.value);
+      appendOneLine(text, e.key);
+      if (!e.bare) {
+        text.append("=");
+        appendOneLine(text, e.value);
+      }
       text.append(kLineEnd);
     }
     text.append(kLineEnd);
@@ -164,16 +195,15 @@ std::string TMemIniFileEx::ReadString(std::string_view section, std::string_view
 }
 
 void TMemIniFileEx::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
-  const std::string name = oneLine(section);
-  const std::string key = oneLine(ident);
-  Section& s = ensureSection(name);
-  const auto it = s.keyIndex.find(foldCase(key));
+  Section& s = ensureSection(section);
+  std::string folded = foldCase(ident);
+  const auto it = s.keyIndex.find(folded);
   if (it != s.keyIndex.end()) {
-    s.entries[it->second].value = oneLine(value);
+    s.entries[it->second].value = std::string(value);
     return;
   }
-  s.keyIndex.emplace(foldCase(key), s.entries.size());
-  s.entries.push_back(Entry{key, oneLine(value), false});
+  s.keyIndex.emplace(std::move(folded), s.entries.size());
+  s.entries.push_back(Entry{std::string(ident), std::string(value), false});
 }
 
 void TMemIniFileEx::EraseSection(std::string_view section) {
@@ -205,6 +235,18 @@ void TMemIniFileEx::DeleteListItems(std::string_view section, long long count) {
     return n >= 0 && n < count && deleted.insert(n).second;
   });
   s->reindex();
+}
+
+long long TMemIniFileEx::LastListItem(std::string_view section, long long count) const {
+  long long last = -1;
+  if (const Section* s = findSection(section)) {
+    for (const Entry& e : s->entries) {
+      if (e.bare) continue;
+      const long long n = listItemIndex(e.key);
+      if (n < count && n > last) last = n;
+    }
+  }
+  return last;
 }
 
 std::vector<std::string> TMemIniFileEx::ReadSections() const {

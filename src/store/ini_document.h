@@ -44,15 +44,19 @@ class TMemIniFileEx {
   // The stored text after the first '=' of the key's line, or nullptr.
   const std::string* FindValue(std::string_view section, std::string_view ident) const;
   std::string ReadString(std::string_view section, std::string_view ident, std::string_view defaultValue) const;
-  // Replaces the value in place or appends the key (and the section). Values
-  // are kept as a later read of the file would see them: trimmed, and with
-  // line breaks turned into spaces, since a value is one line of the file and
-  // a break in it would turn the rest into keys or sections of their own.
+  // Replaces the value in place or appends the key (and the section). Names
+  // and values are kept exactly as given, so they read back the same during
+  // the run; only reading a file trims. Writing the file turns line breaks
+  // into spaces, since every name and value is one line there and a break
+  // would turn the rest into keys or sections of their own.
   void WriteString(std::string_view section, std::string_view ident, std::string_view value);
   void EraseSection(std::string_view section);
   void DeleteKey(std::string_view section, std::string_view ident);
   // Removes the keys "Item<n>" with 0 <= n < count in one pass.
   void DeleteListItems(std::string_view section, long long count);
+  // The largest n below `count` for which the section holds a key "Item<n>";
+  // -1 when there is none.
+  long long LastListItem(std::string_view section, long long count) const;
 
   std::vector<std::string> ReadSections() const;
   // The keys of a section, in order (bare lines are not keys).
@@ -85,7 +89,8 @@ class TMemIniFileEx {
   std::unordered_map<std::string, Section*> sectionIndex_;  // folded name -> section
 };
 
-// ASCII case folding, the comparison the component names need.
+// Case folding for names: A-Z and the other letters of Windows-1252 (the
+// code page plan files are written in), on the UTF-8 text held in memory.
 std::string foldCase(std::string_view text);
 
 }  // namespace kinetra::store

@@ -1,5 +1,6 @@
 #include "store/prop_save_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,11 @@ std::string runningExecutable() {
   const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : path.string();
 }
+
+// Lists this long are read as their count says even where their items are
+// missing: far beyond the longest list the program writes (a table column
+// of 120 cells).
+constexpr long long kPlainListLength = 4096;
 
 std::string itemKey(std::size_t i) {
   return "Item" + std::to_string(i);
@@ -362,13 +368,20 @@ void TPropSaveFile::WriteStrings(std::string_view section, const std::vector<std
 void TPropSaveFile::ReadStrings(std::string_view section, std::vector<std::string>& list) {
   if (!ValueExists(section, "ItemsCount")) return;
   const std::int32_t stored = ReadInteger(section, "ItemsCount", 0);
-  // A count beyond what the section holds can only come from a damaged file;
-  // taken literally it would ask for billions of empty items.
-  const std::size_t count =
-      std::min<std::size_t>(stored < 0 ? 0 : static_cast<std::size_t>(stored), doc_ ? doc_->EntryCount(section) : 0);
+  // The list runs from Item0 to the last item the count names, a missing
+  // item reading empty, so a list written with gaps keeps its length. A
+  // count beyond any list this program keeps comes from a damaged file;
+  // taken literally it could ask for billions of empty items, so such a list
+  // ends at its last item present, and never outgrows its section.
+  const long long wanted = stored < 0 ? 0 : stored;
+  long long count = wanted;
+  if (wanted > kPlainListLength) {
+    const long long entries = doc_ ? static_cast<long long>(doc_->EntryCount(section)) : 0;
+    count = std::min((doc_ ? doc_->LastListItem(section, wanted) : -1) + 1, entries);
+  }
   list.clear();
-  list.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) list.push_back(ReadString(section, itemKey(i), ""));
+  list.reserve(static_cast<std::size_t>(count));
+  for (long long i = 0; i < count; ++i) list.push_back(ReadString(section, itemKey(static_cast<std::size_t>(i)), ""));
 }
 
 void TPropSaveFile::DeleteStrings(std::string_view section) {

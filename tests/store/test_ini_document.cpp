@@ -91,20 +91,61 @@ TEST(IniDocument, DeleteKeyKeepsTheIndexOfTheRemainingKeys) {
   EXPECT_EQ(doc.GetContentAsString(), "[S]\r\nbare\r\nb=2\r\nc=33\r\n\r\n");
 }
 
-TEST(IniDocument, AWrittenValueReadsBackAsTheFileWouldGiveIt) {
+TEST(IniDocument, WrittenNamesAndValuesAreKeptExactlyUntilTheFileIsRead) {
   TMemIniFileEx doc;
   doc.WriteString("S", "v", "  v  ");
-  // A line break would otherwise start a section of its own in the file.
+  doc.WriteString(" T ", " k ", "\tx ");
+  EXPECT_EQ(doc.ReadString("S", "v", "?"), "  v  ");
+  EXPECT_EQ(doc.ReadString(" T ", " k ", "?"), "\tx ");
+  EXPECT_EQ(doc.ReadSections(), (Keys{"S", " T "}));
+  // Only a read of the file trims.
+  TMemIniFileEx again;
+  again.SetContentAsString(doc.GetContentAsString());
+  EXPECT_EQ(again.ReadString("S", "v", "?"), "v");
+  EXPECT_EQ(again.ReadString("T", "k", "?"), "x");
+}
+
+TEST(IniDocument, ALineBreakInANameOrValueNeverStartsALineOfTheFile) {
+  TMemIniFileEx doc;
   doc.WriteString("S", "w", "one\r\n[Injected]\nk=v");
-  doc.WriteString("S\n", "x\r", "1");
-  EXPECT_EQ(doc.ReadString("S", "v", "?"), "v");
+  doc.WriteString("T\n", "x\r", "1");
+  EXPECT_EQ(doc.ReadString("S", "w", "?"), "one\r\n[Injected]\nk=v");
   const std::string text = doc.GetContentAsString();
   TMemIniFileEx again;
   again.SetContentAsString(text);
-  EXPECT_EQ(again.ReadSections(), (Keys{"S"}));
-  EXPECT_EQ(again.ReadString("S", "w", "?"), doc.ReadString("S", "w", "!"));
-  EXPECT_EQ(again.ReadString("S", "x", "?"), "1");
-  EXPECT_EQ(again.GetContentAsString(), text);
+  EXPECT_EQ(again.ReadSections(), (Keys{"S", "T"}));
+  EXPECT_EQ(again.ReadString("S", "w", "?"), "one  [Injected] k=v");
+  EXPECT_EQ(again.ReadString("T", "x", "?"), "1");
+  EXPECT_EQ(text, "[S]\r\nw=one  [Injected] k=v\r\n\r\n[T ]\r\nx =1\r\n\r\n");
+}
+
+// Plan files are Windows-1252 text: its accented capitals fold like A-Z, in
+// section names as in keys (the document holds them as UTF-8).
+TEST(IniDocument, CaseFoldingCoversTheWholeCodePage) {
+  struct Case {
+    const char* upper;
+    const char* lower;
+  };
+  const Case pairs[] = {
+      {"\u00C4", "\u00E4"}, {"\u00C9", "\u00E9"}, {"\u00C0", "\u00E0"}, {"\u00DE", "\u00FE"}, {"\u00D8", "\u00F8"},
+      {"\u0160", "\u0161"}, {"\u0152", "\u0153"}, {"\u017D", "\u017E"}, {"\u0178", "\u00FF"}, {"Q", "q"},
+  };
+  for (const Case& c : pairs) {
+    SCOPED_TRACE(c.lower);
+    TMemIniFileEx doc;
+    doc.SetContentAsString(std::string("[Sec") + c.upper + "]\nKey" + c.upper + "=1\n[sec" + c.lower + "]\nother=2\n");
+    EXPECT_EQ(doc.ReadSections().size(), 1u);
+    EXPECT_EQ(doc.ReadString(std::string("SEC") + c.lower, std::string("key") + c.lower, "?"), "1");
+    EXPECT_FALSE(doc.ValueExists(std::string("sec") + c.lower, "other"));
+  }
+  // Signs that only look like letters stay apart: the multiplication and the
+  // division sign, and the sharp s, which has no capital in the code page.
+  TMemIniFileEx doc;
+  doc.WriteString("\u00D7", "k", "1");
+  doc.WriteString("\u00F7", "k", "2");
+  doc.WriteString("\u00DF", "k", "3");
+  doc.WriteString("ss", "k", "4");
+  EXPECT_EQ(doc.ReadSections().size(), 4u);
 }
 
 TEST(IniDocument, DeleteListItemsRemovesOnlyItemsBelowTheCount) {

@@ -96,8 +96,11 @@ TEST(PropSaveFileValues, WritesAsTheEncodingsDefine) {
   store.WriteString("S", "s", "  v  ");
   store.WriteVariant("S", "big", std::int64_t{0x100000005});  // cut to its low 32 bits
   EXPECT_EQ(store.GetContentAsString(),
-            "[S]\r\nb=1\r\nf=0\r\ni=-12\r\nw=65535\r\nx=1.5E20\r\nd=2023-03-15\r\ns=v\r\nbig=5\r\n\r\n");
+            "[S]\r\nb=1\r\nf=0\r\ni=-12\r\nw=65535\r\nx=1.5E20\r\nd=2023-03-15\r\ns=  v  \r\nbig=5\r\n\r\n");
   EXPECT_EQ(store.ReadString("S", "b", ""), "1");
+  // Kept exactly while the program runs; the file's reading trims it.
+  EXPECT_EQ(store.ReadString("S", "s", ""), "  v  ");
+  store.SetContentAsString(store.GetContentAsString());
   EXPECT_EQ(store.ReadString("S", "s", ""), "v");
   EXPECT_EQ(store.ReadWord("S", "w", 0), 65535);
   EXPECT_DOUBLE_EQ(store.ReadFloat("S", "x", 0), 1.5e20);
@@ -165,29 +168,52 @@ TEST(PropSaveFileValues, StringListsAndStaleItems) {
   store.WriteStrings("L", {"z"});
   EXPECT_EQ(store.IniFile()->ReadSection("L"), (Strings{"ItemsCount", "Item0"}));
 
-  // Without "ItemsCount" the target stays as it was; a missing item reads empty.
+  // Without "ItemsCount" the target stays as it was.
   Strings untouched{"keep"};
-  store.SetContentAsString("[NoCount]\nItem0=x\n[Gap]\nItemsCount=3\nItem0=a\nItem2=c\nfiller=1\n");
+  store.SetContentAsString("[NoCount]\nItem0=x\n[Gap]\nItemsCount=3\nItem0=a\nItem2=c\n");
   store.ReadStrings("NoCount", untouched);
   EXPECT_EQ(untouched, (Strings{"keep"}));
-  store.ReadStrings("Gap", list);
-  EXPECT_EQ(list, (Strings{"a", "", "c"}));
-
   store.DeleteStrings("Gap");
-  EXPECT_EQ(store.IniFile()->ReadSection("Gap"), (Strings{"filler"}));
+  EXPECT_EQ(store.IniFile()->EntryCount("Gap"), 0u);
 }
 
-TEST(PropSaveFileValues, AHostileItemCountStaysBounded) {
+// The list runs from Item0 to the last item its count names, whatever is
+// missing in between or after; only a count no list of the program reaches
+// ends at the last item present.
+TEST(PropSaveFileValues, ListsWithGapsKeepTheirLength) {
+  struct Case {
+    const char* section;
+    Strings expected;
+  };
+  const Case cases[] = {
+      {"[L]\nItemsCount=7\nItem0=a\nItem6=Yes\n", {"a", "", "", "", "", "", "Yes"}},
+      {"[L]\nItemsCount=3\nItem2=c\n", {"", "", "c"}},
+      {"[L]\nItemsCount=4\nItem0=a\n", {"a", "", "", ""}},
+      {"[L]\nitemscount=2\nITEM1=b\nItem0=a\nItem1=second b\n", {"a", "b"}},
+      {"[L]\nItemsCount=2\nItem0=a\nItem5=beyond\nItem01=not an item\n", {"a", ""}},
+      {"[L]\nItemsCount=0\nItem0=a\n", {}},
+      {"[L]\nItemsCount=-5\nItem0=a\n", {}},
+      {"[L]\nItemsCount=junk\nItem0=a\n", {}},
+      {"[L]\nItemsCount=2000000000\nItem0=a\nItem2=c\n", {"a", "", "c"}},
+      {"[L]\nItemsCount=2000000000\nItem0=a\nItem1999999999=z\n", {"a", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    TPropSaveFile store;
+    store.SetDisableAll(true);
+    store.SetContentAsString(c.section);
+    Strings list{"old"};
+    store.ReadStrings("L", list);
+    EXPECT_EQ(list, c.expected);
+  }
   TPropSaveFile store;
   store.SetDisableAll(true);
-  store.SetContentAsString("[L]\nItemsCount=2000000000\nItem0=a\n[N]\nItemsCount=-5\nItem0=a\n");
+  store.SetContentAsString("[L]\nItemsCount=4096\nItem0=a\n[H]\nItemsCount=4097\nItem0=a\n");
   Strings list;
   store.ReadStrings("L", list);
-  EXPECT_LE(list.size(), 2u);
-  EXPECT_EQ(list.at(0), "a");
-  list = {"x"};
-  store.ReadStrings("N", list);
-  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.size(), 4096u);
+  store.ReadStrings("H", list);
+  EXPECT_EQ(list, (Strings{"a"}));
   store.DeleteStrings("L");
   EXPECT_EQ(store.IniFile()->EntryCount("L"), 0u);
 }
