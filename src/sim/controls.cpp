@@ -1,8 +1,11 @@
 #include "sim/controls.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <string>
 #include <utility>
 
 namespace kinetra {
@@ -70,21 +73,89 @@ std::string formatFloat(std::string_view pattern, double value) {
   return out;
 }
 
-bool parseFloat(std::string_view text, double& out) {
-  std::string clean;
-  for (char c : text) {
-    if (c == ',' || c == ' ') continue;
-    clean.push_back(c);
+namespace {
+
+bool groupedPattern(std::string_view pattern) {
+  const std::size_t comma = pattern.find(',');
+  return comma != std::string_view::npos && comma < pattern.find('.');
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A blank that may stand between groups of digits: space or no-break space.
+std::size_t blankLength(std::string_view s, std::size_t i) {
+  if (s[i] == ' ') return 1;
+  if (s.compare(i, 2, "\xC2\xA0") == 0) return 2;
+  return 0;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+bool parseFloat(std::string_view text, std::string_view pattern, double& out) {
+  const bool grouped = groupedPattern(pattern);
+  text = trimBlanks(text);
+  // The number is rebuilt in the one form from_chars reads, whatever the
+  // locale that wrote it.
+  std::string plain;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    if (text[i] == '-') plain.push_back('-');
+    ++i;
   }
-  if (clean.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(clean.c_str(), &end);
-  if (end == clean.c_str() || *end != '\0' || !std::isfinite(v)) return false;
+  std::size_t digits = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (isDigit(c)) {
+      plain.push_back(c);
+      ++digits;
+      ++i;
+      continue;
+    }
+    const std::size_t separator = c == ',' ? 1 : blankLength(text, i);
+    if (!grouped || separator == 0) break;
+    // A group separator stands after a digit and before exactly three.
+    std::size_t run = 0;
+    while (i + separator + run < text.size() && isDigit(text[i + separator + run])) ++run;
+    if (digits == 0 || run != 3) return false;
+    i += separator;
+  }
+  if (i < text.size() && (text[i] == '.' || (!grouped && text[i] == ','))) {
+    plain.push_back('.');
+    ++i;
+    while (i < text.size() && isDigit(text[i])) {
+      plain.push_back(text[i++]);
+      ++digits;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    plain.push_back('e');
+    ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) plain.push_back(text[i++]);
+    const std::size_t expStart = i;
+    while (i < text.size() && isDigit(text[i])) plain.push_back(text[i++]);
+    if (i == expStart) return false;
+  }
+  if (i != text.size()) return false;
+  double v = 0.0;
+  const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+  if (ec != std::errc() || end != plain.data() + plain.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
 
 int roundHalfEven(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
   return static_cast<int>(std::nearbyint(value));
 }
 
@@ -117,8 +188,14 @@ void NumSpin::setValue(double v) {
 
 bool NumSpin::setText(std::string_view text) {
   double v = 0.0;
-  if (!parseFloat(text, v)) return false;
+  if (!parseFloat(text, pattern_, v)) return false;
   setValue(v);
+  return true;
+}
+
+bool NumSpin::restoreText(std::string_view text) {
+  if (!setText(text)) return false;
+  if (onRestored) onRestored();
   return true;
 }
 
@@ -141,7 +218,7 @@ const std::string& NumEdit::text() const {
 
 bool NumEdit::setText(std::string_view text) {
   double v = 0.0;
-  if (!parseFloat(text, v)) return false;
+  if (!parseFloat(text, pattern_, v)) return false;
   value_ = v;
   text_ = std::string(text);
   stale_ = false;

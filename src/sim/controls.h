@@ -14,10 +14,16 @@ namespace kinetra {
 // optional one. Rounds half away from zero, as those patterns do.
 std::string formatFloat(std::string_view pattern, double value);
 
-// Parses a shown text back (thousands separators allowed); false on junk.
-bool parseFloat(std::string_view text, double& out);
+// Reads back a number shown in a field with the given format pattern, in
+// whichever locale wrote it: with a grouped pattern (",#0#", ",#0.0#") a
+// ',' (or a blank) followed by exactly three digits groups them, and '.' is
+// the decimal separator; otherwise ',' serves as the decimal separator as
+// well as '.'. Blanks around the number are ignored. Anything that cannot be
+// read exactly gives false, never a different number.
+bool parseFloat(std::string_view text, std::string_view pattern, double& out);
 
-// Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+// Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2,
+// 3.5 -> 4), saturating at the int range (NaN gives 0).
 int roundHalfEven(double value);
 
 // A numeric spin field. A change is reported only when the shown text changes,
@@ -37,8 +43,11 @@ class NumSpin {
   double maximum() const { return maximum_; }
 
   void setValue(double v);
-  // A typed or restored text; junk is ignored (the field keeps its value).
+  // A typed text; junk is ignored (the field keeps its value).
   bool setText(std::string_view text);
+  // A text read back from a plan: as setText, and onRestored runs even when
+  // the field shows that text already.
+  bool restoreText(std::string_view text);
   void stepUp() { setValue(value_ + step_); }
   void stepDown() { setValue(value_ - step_); }
   void setMaximum(double maximum);
@@ -48,6 +57,8 @@ class NumSpin {
 
   // Called after a change of the shown text.
   std::function<void()> onValueChanged;
+  // Called after a text was read back from a plan.
+  std::function<void()> onRestored;
 
  private:
   double clamp(double v) const;

@@ -1,6 +1,9 @@
 // Signal values, part names, the part directory and the control models.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <set>
 
 #include "sim/controls.h"
@@ -141,13 +144,81 @@ TEST(Controls, SpinReportsOnlyWhenTheShownTextChanges) {
   EXPECT_EQ(changes, 2);
   EXPECT_FALSE(len.setText("abc"));
   EXPECT_EQ(len.value(), 10);
-  EXPECT_TRUE(len.setText("1,200"));
+  EXPECT_TRUE(len.setText("1200"));
   EXPECT_EQ(len.value(), 1200);
   len.stepDown();
   EXPECT_EQ(len.value(), 1190);
+
+  // A restore reports itself even when the field shows that text already.
+  int restores = 0;
+  len.onRestored = [&] { ++restores; };
+  EXPECT_TRUE(len.restoreText("1190.0"));
+  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(restores, 1);
+  EXPECT_FALSE(len.restoreText("junk"));
+  EXPECT_EQ(restores, 1);
 
   EXPECT_EQ(roundHalfEven(2.5), 2);
   EXPECT_EQ(roundHalfEven(3.5), 4);
   EXPECT_EQ(roundHalfEven(-2.5), -2);
   EXPECT_EQ(roundHalfEven(2.6), 3);
+  EXPECT_EQ(roundHalfEven(1e12), std::numeric_limits<int>::max());
+  EXPECT_EQ(roundHalfEven(-1e12), std::numeric_limits<int>::min());
+  EXPECT_EQ(roundHalfEven(std::nan("")), 0);
+}
+
+// A field's text as another locale wrote it: without grouping in the pattern
+// a comma is the decimal separator; with it a comma before exactly three
+// digits groups them. What cannot be read exactly is refused, never misread.
+TEST(Controls, ShownTextsReadBackInEitherLocale) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"#0.00#", "25.50", 25.5},
+      {"#0.00#", "25,50", 25.5},
+      {"#0.#", "0,5", 0.5},
+      {"#0.0#", " 100,0 ", 100.0},
+      {"#0.00#", "-3,25", -3.25},
+      {"#0.00#", ",5", 0.5},
+      {"#0.00#", "1E3", 1000.0},
+      {",#0#", "6,366,198", 6366198.0},
+      {",#0#", "6 366 198", 6366198.0},
+      {",#0#", "6\u00A0366\u00A0198", 6366198.0},
+      {",#0.0#", "4,712.39", 4712.39},
+      {",#0.0#", "1.57", 1.57},
+      {",#0#", "25", 25.0},
+      {"#0.00#", "1,2,3", std::nullopt},
+      {"#0.00#", "1.234,5", std::nullopt},
+      {"#0.00#", "2,550.00", std::nullopt},
+      {"#0.00#", "1 000", std::nullopt},
+      {",#0#", "1,23", std::nullopt},
+      {",#0#", "1,2345", std::nullopt},
+      {",#0#", ",123", std::nullopt},
+      {",#0.0#", "4,71", std::nullopt},
+      {",#0.0#", "1,234,5", std::nullopt},
+      {"#0.#", "", std::nullopt},
+      {"#0.#", "-", std::nullopt},
+      {"#0.#", "0x1A", std::nullopt},
+      {"#0.#", "inf", std::nullopt},
+      {"#0.#", "1e999", std::nullopt},
+      {"#0.#", "5 pA", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pattern << " \"" << c.text << "\"");
+    double v = -7.0;
+    EXPECT_EQ(parseFloat(c.text, c.pattern, v), c.value.has_value());
+    EXPECT_EQ(v, c.value.value_or(-7.0));
+  }
+  // A field keeps its value when the text cannot be read.
+  NumSpin current(10.0, 1.0, 1.0, "#0.00#");
+  EXPECT_TRUE(current.setText("25,50"));
+  EXPECT_EQ(current.text(), "25.50");
+  EXPECT_FALSE(current.setText("25,50,1"));
+  EXPECT_EQ(current.value(), 25.5);
+  NumEdit rm(",#0#");
+  EXPECT_FALSE(rm.setText("2,12"));
+  EXPECT_EQ(rm.value(), 0.0);
 }

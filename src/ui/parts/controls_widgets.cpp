@@ -61,7 +61,7 @@ QString NumSpinWidget::valueText() const {
 
 void NumSpinWidget::restoreText(const QString& text) {
   const std::string before = model_.text();
-  model_.setText(text.trimmed().toStdString());
+  model_.restoreText(text.trimmed().toStdString());
   refresh();
   if (model_.text() != before) emit edited();
 }
@@ -107,7 +107,8 @@ QValidator::State NumSpinWidget::validate(QString& input, int&) const {
     return QValidator::Invalid;
   }
   double v = 0.0;
-  return kinetra::parseFloat(input.toStdString(), v) ? QValidator::Acceptable : QValidator::Intermediate;
+  return kinetra::parseFloat(input.toStdString(), model_.pattern(), v) ? QValidator::Acceptable
+                                                                       : QValidator::Intermediate;
 }
 
 bool NumSpinWidget::eventFilter(QObject* watched, QEvent* event) {

@@ -113,7 +113,7 @@ void TfrmOscilloscope::buildControls() {
   nePauseOn_->setText(fmt("#0.0#", 0));
   connect(nePauseOn_, &QLineEdit::editingFinished, this, [this] {
     double v = 0;
-    if (kinetra::parseFloat(nePauseOn_->text().toStdString(), v))
+    if (kinetra::parseFloat(nePauseOn_->text().toStdString(), "#0.0#", v))
       setPauseValue(v);
     else
       setPauseValue(pauseValue_);
@@ -122,7 +122,7 @@ void TfrmOscilloscope::buildControls() {
   // whole number, never the text.
   connect(nePauseOn_, &QLineEdit::textChanged, this, [this](const QString& text) {
     double v = 0;
-    if (kinetra::parseFloat(text.toStdString(), v)) pauseValue_ = std::clamp(v, 0.0, 1000.0);
+    if (kinetra::parseFloat(text.toStdString(), "#0.0#", v)) pauseValue_ = std::clamp(v, 0.0, 1000.0);
   });
   btnStep_ = new QPushButton(QStringLiteral("Step"), clockBox);
   btnStep_->setObjectName(QStringLiteral("btnStep"));
