@@ -46,24 +46,45 @@ CableCompartment::CableCompartment(CableKind kind)
   // Wired after the initial values so that creation computes nothing.
   nsLength.onValueChanged = [this] { nsLengthValueChanged(); };
   nsDiameter.onValueChanged = [this] { nsDiameterValueChanged(); };
+  nsLength.onRestored = [this] { DimensionsRestored(); };
+  nsDiameter.onRestored = [this] { DimensionsRestored(); };
 }
 
 void CableCompartment::CalcCableConstants(float L, float d) {
   // The spin minimums keep both positive; anything else would publish an
   // infinite resistance.
-  if (!(L > 0.0f) || !(d > 0.0f) || !std::isfinite(L) || !std::isfinite(d)) return;
+  if (!(L > 0.0f) || !(d > 0.0f)) return;
 
   // Lateral membrane area [cm2]; with CM = 1 uF/cm2 it is also the capacitance.
   const float A = static_cast<float>(static_cast<double>(d) * kPi * static_cast<double>(L));
-  Cm = A;
-  Rm = static_cast<float>(kSpecificMembraneResistance / static_cast<double>(A));
+  const float cm = A;
+  const float rm = static_cast<float>(kSpecificMembraneResistance / static_cast<double>(A));
   const float r = static_cast<float>(static_cast<double>(d) / 2.0);
   const float r2 = static_cast<float>(static_cast<double>(r) * static_cast<double>(r));
   const float X = static_cast<float>(static_cast<double>(r2) * kPi);  // cross-section [cm2]
-  Ra = static_cast<float>(static_cast<double>(L) / static_cast<double>(X) * kSpecificAxialResistance);
-  const double rmTimesCm = static_cast<double>(Rm) * static_cast<double>(Cm);  // kOhm * uF = ms
-  TM = static_cast<float>(rmTimesCm);
-  Lamda = static_cast<float>(std::sqrt(static_cast<double>(Rm) / static_cast<double>(Ra)));
+  const float ra = static_cast<float>(static_cast<double>(L) / static_cast<double>(X) * kSpecificAxialResistance);
+  const double rmTimesCm = static_cast<double>(rm) * static_cast<double>(cm);  // kOhm * uF = ms
+  const float tm = static_cast<float>(rmTimesCm);
+  const float lamda = static_cast<float>(std::sqrt(static_cast<double>(rm) / static_cast<double>(ra)));
+  const double rin = static_cast<double>(rm) + static_cast<double>(ra);
+  bool fits = true;
+  for (const float f : {L, d, A, rm, r2, X, ra, tm, lamda}) fits = fits && std::isfinite(f);
+  // The dispatcher hands Rin on as a float too.
+  if (!fits || !std::isfinite(static_cast<float>(rin))) {
+    // The constants keep what they were; the default dimensions replace the
+    // size that overflowed (once: a recovery never recovers again).
+    if (!recovering_) {
+      recovering_ = true;
+      ResetDimensions();
+      recovering_ = false;
+    }
+    return;
+  }
+  Cm = cm;
+  Rm = rm;
+  Ra = ra;
+  TM = tm;
+  Lamda = lamda;
 
   // The axon segment shows only the three resistive/capacitive displays; its
   // TC and Lamda displays keep what they were created with.
@@ -75,7 +96,7 @@ void CableCompartment::CalcCableConstants(float L, float d) {
   neCm.setValue(static_cast<double>(Cm) * 1000000.0);  // uF -> pF
   neRa.setValue(Ra);
 
-  TagRec.Rin = inputResistance();
+  TagRec.Rin = rin;
 }
 
 void CableCompartment::nsLengthValueChanged() {
@@ -88,6 +109,13 @@ void CableCompartment::nsDiameterValueChanged() {
   Length = toCm(nsLength.value());
   Diameter = toCm(nsDiameter.value());
   CalcCableConstants(Length, Diameter);
+}
+
+void CableCompartment::DimensionsRestored() {
+  Length = toCm(nsLength.value());
+  Diameter = toCm(nsDiameter.value());
+  CalcCableConstants(Length, Diameter);
+  publishRecord();
 }
 
 void CableCompartment::ResetDimensions() {

@@ -62,6 +62,9 @@ class CableCompartment {
   NumEdit neLamda{"#0.0#"};
 
   // L and d in cm. Writes the five constants, the displays and TagRec.Rin.
+  // A constant that does not fit a float (a cylinder of 1e35 um) is a failed
+  // computation like a failed division in the models: nothing is written and
+  // the part goes back to its default dimensions.
   void CalcCableConstants(float L, float d);
   // Back to the kind's default dimensions (100 x 1.5 um for synapse and
   // dendrite, 50 x 50 um for soma and axon), recomputed.
@@ -81,13 +84,26 @@ class CableCompartment {
   //   soma, axon: TagRec.Rin := Rm + Ra of whatever was computed so far.
   void InitCableConstants();
 
+  // A plan gave back the length or the diameter: the constants follow the
+  // fields at once, so a part keeps the size it was saved with and publishes
+  // Rm + Ra before its first tick, whatever order its creation and the restore
+  // run in (a dendrite computes nothing at creation, and a field restored to
+  // the text it already shows reports no change). Without a restore a part
+  // starts as created.
+  void DimensionsRestored();
+
   // Input resistance as published after a change of dimensions: Rm + Ra.
   double inputResistance() const { return static_cast<double>(Rm) + static_cast<double>(Ra); }
+
+ protected:
+  // Points the part's Tag at TagRec, so the record is what the part publishes.
+  virtual void publishRecord() {}
 
  private:
   void resetSynapseOrDendrite();
   void resetSomaOrAxon();
   CableKind kind_;
+  bool recovering_ = false;  // ResetDimensions runs for a failed computation
 };
 
 }  // namespace kinetra

@@ -69,6 +69,7 @@ class IzhikevichCompartment : public CableCompartment {
   // Restart of a run: at rest with no recovery.
   void restAtRestart();
   virtual void pointTagAtTagRec() = 0;
+  void publishRecord() override { pointTagAtTagRec(); }
 
   Circuit& circuit_;
   Part& window_;

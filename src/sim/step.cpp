@@ -1,8 +1,13 @@
 #include "sim/step.h"
 
+#include <cmath>
+
 namespace kinetra {
 
-TStepFrame::TStepFrame(Circuit& circuit, StepPart& window) : circuit_(circuit), window_(window) {}
+TStepFrame::TStepFrame(Circuit& circuit, StepPart& window) : circuit_(circuit), window_(window) {
+  nsStart.setMaximum(kPulseTickLimit);
+  nsWidth.setMaximum(kPulseTickLimit);
+}
 
 void TStepFrame::ProcesssetResetFunctionMessage(const TResetMessage& msg) {
   resetMessage = msg;
@@ -22,11 +27,13 @@ void TStepFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
       const int start = nsStart.intValue();
       const int width = nsWidth.intValue();
       const int t = SetMessage.Tick;
-      if (t < start || t > start + width - 1) {
+      // pA x kOhm x 1e-6 gives mV.
+      const double mv = static_cast<double>(SetMessage.kohmSinkRm) * nsCurrent.value() * 1e-6;
+      if (t < start || t > start + width - 1 || !std::isfinite(mv)) {
+        // A current too large for any number gives no output rather than an
+        // infinite one.
         TagRec.mV = SignalValue::null();
       } else {
-        // pA x kOhm x 1e-6 gives mV.
-        const double mv = static_cast<double>(SetMessage.kohmSinkRm) * nsCurrent.value() * 1e-6;
         TagRec.mV = mv;
         // Formatting the shown text costs more than the whole tick; a steady
         // pulse repeats the same value, so only a new value is written.

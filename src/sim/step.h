@@ -20,6 +20,10 @@ class TStepFrame {
   TStepFrame(const TStepFrame&) = delete;
   TStepFrame& operator=(const TStepFrame&) = delete;
 
+  // Start and width stop at a million ticks: no sweep comes near (the tick
+  // axis ends at 1000 at most), and the pulse's last tick stays an int.
+  static constexpr double kPulseTickLimit = 1000000.0;
+
   // Controls.
   NumSpin nsCurrent{10.0, 1.0, 1.0, "#0.00#"};  // pulse amplitude [pA]
   NumEdit neVOut{"#0.00#"};                     // last in-pulse voltage [mV above rest]

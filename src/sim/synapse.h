@@ -74,6 +74,7 @@ class CompartmentFrame : public CableCompartment {
  protected:
   // Points the window's Tag at this frame's TagRec.
   virtual void pointWindowTag() = 0;
+  void publishRecord() override { pointWindowTag(); }
   // A delivery is about to be taken in (switched on, sink role).
   virtual void deliveryArrived() {}
   // TagRec.mV from Vm, with the nlOutput read-out.
@@ -116,7 +117,8 @@ class TSynapseFrame : public CompartmentFrame {
   void slideWeightChange();
   void slideWeightDblClick();
 
-  // While STDP is on, each spike lowers the slider by one position.
+  // While STDP is on, each spike lowers the slider by one position (once per
+  // soma spike, SpikePasses).
   void ProcesssetAPFunctionMessage(const TbAPMessage& msg) override;
 
  protected:
@@ -125,6 +127,7 @@ class TSynapseFrame : public CompartmentFrame {
 
  private:
   SynapsePart& window_;
+  std::uint64_t lastPass_ = 0;  // the spike pass this synapse last took
 };
 
 class SynapsePart : public Part {

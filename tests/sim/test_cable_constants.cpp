@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "sim/cable_constants.h"
 
@@ -134,6 +135,72 @@ TEST(CableConstants, ResetDimensionsPerKind) {
     c.btnResetDimensionsClick();
     EXPECT_EQ(c.Rm, rm);
     EXPECT_EQ(c.Ra, ra);
+  }
+}
+
+// A size whose constants overflow a float fails like a failed division in
+// the models: the part goes back to its default dimensions, and nothing
+// infinite is ever published.
+TEST(CableConstants, AConstantBeyondAFloatRestoresTheDefaultDimensions) {
+  struct Case {
+    CableKind kind;
+    bool length;  // which field takes the size
+    double um;
+    const char* shownLength;
+    const char* shownDiameter;
+  };
+  const Case cases[] = {
+      {CableKind::Synapse, true, 1e35, "100.0", "1.5"},    // Ra and Rin overflow
+      {CableKind::Dendrite, false, 1e35, "100.0", "1.5"},  // the cross-section overflows
+      {CableKind::Soma, false, 1e35, "50.0", "50.0"},
+      {CableKind::Axon, true, 1e40, "50.0", "50.0"},  // not even a float in cm
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " " << c.um);
+    CableCompartment comp(c.kind);
+    (c.length ? comp.nsLength : comp.nsDiameter).setValue(c.um);
+    EXPECT_EQ(comp.nsLength.text(), c.shownLength);
+    EXPECT_EQ(comp.nsDiameter.text(), c.shownDiameter);
+    EXPECT_EQ(comp.Length, cableDimensions(c.kind).resetLength);
+    for (const float f : {comp.Rm, comp.Ra, comp.Cm, comp.TM, comp.Lamda}) EXPECT_TRUE(std::isfinite(f));
+    EXPECT_EQ(comp.TagRec.Rin.toDouble(), comp.inputResistance());
+    EXPECT_TRUE(std::isfinite(comp.TagRec.Rin.toSingle()));
+  }
+  // Computed directly, the failed size leaves the constants as they were
+  // before the recovery sets the defaults.
+  CableCompartment synapse(CableKind::Synapse);
+  synapse.nsLength.setValue(300);
+  synapse.CalcCableConstants(1e31f, um(0.5));
+  EXPECT_EQ(synapse.nsLength.text(), "100.0");
+  EXPECT_NEAR(synapse.Rm, 2122066, 1.0);
+}
+
+// A plan that gives back a part's length and diameter computes its constants
+// there and then, even when the fields already showed those texts (as
+// created: nothing would have been computed), and the part publishes Rm + Ra
+// before its first tick.
+TEST(CableConstants, RestoredDimensionsComputeAtOnceForEveryKind) {
+  struct Case {
+    CableKind kind;
+    const char* length;
+    const char* diameter;
+  };
+  const Case cases[] = {
+      {CableKind::Synapse, "100.0", "0.5"}, {CableKind::Dendrite, "100.0", "0.5"}, {CableKind::Dendrite, "200", "1.0"},
+      {CableKind::Soma, "51.0", "50.0"},    {CableKind::Soma, "60", "45"},         {CableKind::Axon, "20.0", "20.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << ": " << c.length << " x " << c.diameter);
+    CableCompartment comp(c.kind);
+    comp.InitCableConstants();
+    EXPECT_TRUE(comp.nsLength.restoreText(c.length));
+    EXPECT_TRUE(comp.nsDiameter.restoreText(c.diameter));
+    CableCompartment expected(c.kind);
+    expected.CalcCableConstants(um(std::stod(c.length)), um(std::stod(c.diameter)));
+    EXPECT_EQ(comp.Rm, expected.Rm);
+    EXPECT_EQ(comp.Ra, expected.Ra);
+    EXPECT_EQ(comp.Length, um(std::stod(c.length)));
+    EXPECT_EQ(comp.TagRec.Rin.toDouble(), expected.inputResistance());
   }
 }
 

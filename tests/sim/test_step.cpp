@@ -76,6 +76,49 @@ TEST_F(StepFixture, PulseCoversStartToStartPlusWidthMinusOne) {
   }
 }
 
+// Start and width have no natural end, but their whole-tick forms and the
+// pulse's last tick must stay integers: both stop at a million ticks, which
+// no sweep reaches.
+TEST_F(StepFixture, HugeStartsAndWidthsStopAtAMillionTicks) {
+  struct Case {
+    const char* start;
+    const char* width;
+    const char* shownStart;
+    const char* shownWidth;
+    std::vector<int> inPulse;  // of the ticks below
+  };
+  const int ticks[] = {0, 1, 999, 1000};
+  const Case cases[] = {
+      {"0", "1e12", "0", "1000000", {0, 1, 999, 1000}},
+      {"1e12", "5", "1000000", "5", {}},
+      {"2147483647", "2147483647", "1000000", "1000000", {}},
+      {"999", "1e300", "999", "1000000", {999, 1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << " " << c.width);
+    StepPart step("Step_1", circuit);
+    ASSERT_TRUE(step.TStepFrame1.nsStart.setText(c.start));
+    ASSERT_TRUE(step.TStepFrame1.nsWidth.setText(c.width));
+    EXPECT_EQ(step.TStepFrame1.nsStart.text(), c.shownStart);
+    EXPECT_EQ(step.TStepFrame1.nsWidth.text(), c.shownWidth);
+    std::vector<int> got;
+    for (const int t : ticks) {
+      step.ProcessSetFunctionMessage(sourceCall(t, 1000.0f));
+      if (!step.Tag().mV.isNull()) got.push_back(t);
+    }
+    EXPECT_EQ(got, c.inPulse);
+  }
+}
+
+// A current so large that its voltage is no number publishes no value.
+TEST_F(StepFixture, AVoltageBeyondAnyNumberIsNotPublished) {
+  StepPart step("Step_1", circuit);
+  ASSERT_TRUE(step.TStepFrame1.nsCurrent.setText("1e300"));
+  step.ProcessSetFunctionMessage(sourceCall(1, 3e38f));
+  EXPECT_TRUE(step.Tag().mV.isNull());
+  EXPECT_EQ(step.TStepFrame1.nlOutput.value(), -60.0);
+}
+
 TEST_F(StepFixture, OutsideThePulseOrSwitchedOffTheReadOutShowsRest) {
   StepPart step("Step_1", circuit);
   auto& f = step.TStepFrame1;
