@@ -23,6 +23,42 @@ struct CircuitEvents {
   std::function<void()> drawWires;
 };
 
+// A back-propagating spike reaches each part at most once. Everything a
+// soma's one spike sets off, through all of its recorded sources together,
+// is one pass: a dendrite forwards it once and a synapse takes it once,
+// however many paths lead there (counting paths would grow exponentially on
+// a ladder of diamonds). A spike handed to a part from outside any pass
+// starts a pass of its own. Passes are numbered rather than told apart by a
+// message's Source and Tick: every dendrite rewrites Tick, and the same tick
+// comes back after every sweep wrap.
+class SpikePasses {
+ public:
+  // Opens a pass unless one is open already; scopes nest.
+  class Scope {
+   public:
+    explicit Scope(SpikePasses& passes) : passes_(passes) {
+      if (passes_.depth_++ == 0) ++passes_.pass_;
+    }
+    ~Scope() { --passes_.depth_; }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    SpikePasses& passes_;
+  };
+  // True when the part whose last pass is `seen` meets the current one for
+  // the first time; notes it.
+  bool firstVisit(std::uint64_t& seen) const {
+    if (seen == pass_) return false;
+    seen = pass_;
+    return true;
+  }
+
+ private:
+  std::uint64_t pass_ = 0;  // a part's `seen` starts at 0, before any pass
+  int depth_ = 0;
+};
+
 class Circuit {
  public:
   ConnectionTable Grid;
@@ -48,6 +84,7 @@ class Circuit {
   std::int32_t FSomaType = 1;  // 1 RS, 2 IB, 3 CH, 4 LTS, 5 FS, 6 TC, 7 RTN
 
   bool STDP = false;  // spike-timing-dependent plasticity switched on
+  SpikePasses spikePasses;
 
   // Absolute level [mV] that an inhibitory connection delivers; kept by the
   // IPSP level model.

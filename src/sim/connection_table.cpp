@@ -82,6 +82,9 @@ int ConnectionTable::WriteConnectionRow(int row, const TSourceIcon& source, cons
     r[ColSourceY] = std::to_string(source.Y);
     r[ColSink] = sink.Name;
     r[ColSinkPort] = sink.Port;
+    // A new wire is excitatory: a mark left in the free row (a plan from
+    // elsewhere may hold one) must not make it inhibitory unasked.
+    r[ColIsps].clear();
     r[ColSinkX] = std::to_string(sink.X);
     r[ColSinkY] = std::to_string(sink.Y);
     changed();
@@ -121,11 +124,12 @@ void ConnectionTable::dropRow(int from, int to) {
   RenumberGrid();
 }
 
-void ConnectionTable::toggleIsps(int row) {
-  if (!isDataRow(row)) return;
+bool ConnectionTable::toggleIsps(int row) {
+  if (!isDataRow(row) || rows_[row][ColSource].empty() || rows_[row][ColSink].empty()) return false;
   std::string& c = rows_[row][ColIsps];
   c = (c == "Yes") ? std::string() : std::string("Yes");
   changed();
+  return true;
 }
 
 void ConnectionTable::clear() {

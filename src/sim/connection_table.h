@@ -49,7 +49,8 @@ class ConnectionTable {
   void RenumberGrid();
   // Deletes every row naming `name` as source or sink (walking upwards).
   void RemoveEntry(const std::string& name);
-  // Fills one row from the pending wire ends (ISPS untouched); returns row + 1.
+  // Fills one row from the pending wire ends, excitatory (the ISPS cell
+  // emptied); returns row + 1.
   int WriteConnectionRow(int row, const TSourceIcon& source, const TSinkIcon& sink);
   // Deletes a data row; the rows below move up and a blank row enters at 119.
   void deleteRow(int row);
@@ -59,8 +60,10 @@ class ConnectionTable {
   void moveRow(int from, int to);
   // A row dropped after a drag: moveRow, then RenumberGrid, notified once.
   void dropRow(int from, int to);
-  // "Yes" <-> empty in the ISPS column.
-  void toggleIsps(int row);
+  // "Yes" <-> empty in the ISPS column of a row that holds a connection;
+  // false (and nothing changed) for any other row: the mark belongs to the
+  // connection.
+  bool toggleIsps(int row);
   // Empties every cell of the data rows (the header stays).
   void clear();
 

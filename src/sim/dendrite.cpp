@@ -6,23 +6,6 @@ namespace kinetra {
 
 namespace {
 
-// Spikes travel through the dendrites synchronously, on the one UI thread. A
-// delivery that arrives while no dendrite is forwarding is a new spike from a
-// soma (or a step, or a test); everything that arrives during its forwarding is
-// the same spike going round. The spike is told apart by this pass number
-// rather than by its Source and Tick, because every dendrite rewrites Tick with
-// the tick of its own last set message, and the same tick number comes back
-// after every sweep wrap.
-std::uint64_t gPass = 0;
-int gForwarding = 0;
-
-struct ForwardingScope {
-  ForwardingScope() { ++gForwarding; }
-  ~ForwardingScope() { --gForwarding; }
-  ForwardingScope(const ForwardingScope&) = delete;
-  ForwardingScope& operator=(const ForwardingScope&) = delete;
-};
-
 // Every part could deliver to one dendrite.
 constexpr std::size_t kSourceCapacity = 164;
 
@@ -55,14 +38,12 @@ void TDendriteFrame::publishOutput() {
 }
 
 void TDendriteFrame::ProcesssetAPFunctionMessage(const TbAPMessage& msg) {
-  if (gForwarding == 0) ++gPass;
-  if (lastPass_ == gPass) return;
-  lastPass_ = gPass;
+  const SpikePasses::Scope pass(circuit_.spikePasses);
+  if (!circuit_.spikePasses.firstVisit(lastPass_)) return;
 
   // msg may be this frame's own bAPMessage (a dendrite that is its own source).
   const TbAPMessage incoming = msg;
   arrSource = ppSource;
-  ForwardingScope scope;
   for (const std::string& name : arrSource) {
     bAPMessage = incoming;
     bAPMessage.SomaName = ThisBodyPart;

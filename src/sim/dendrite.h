@@ -31,9 +31,9 @@ class TDendriteFrame : public CompartmentFrame {
 
   // Sends the spike to every recorded source, marked as coming from this
   // dendrite at the tick of its last set message. Each spike a soma sends
-  // passes each dendrite at most once: when it comes back to a dendrite it
-  // already passed (a dendrite that feeds itself, directly or through others,
-  // or two paths to one dendrite) it is dropped there.
+  // passes each dendrite at most once (SpikePasses): when it comes back to a
+  // dendrite it already passed (a dendrite that feeds itself, directly or
+  // through others, or several paths to one dendrite) it is dropped there.
   void ProcesssetAPFunctionMessage(const TbAPMessage& msg) override;
 
  protected:
@@ -43,7 +43,7 @@ class TDendriteFrame : public CompartmentFrame {
 
  private:
   DendritePart& window_;
-  std::uint64_t lastPass_ = 0;  // the propagation this dendrite last forwarded
+  std::uint64_t lastPass_ = 0;  // the spike pass this dendrite last forwarded
 };
 
 class DendritePart : public Part {

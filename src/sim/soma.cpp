@@ -248,6 +248,9 @@ void TSomaFrame::sendBackPropagatingSpike(float crossing) {
   }
   sourcePartsVersion_ = directory.version();
   sourcePartsValid_ = true;
+  // All of the soma's sources together make one pass: a part reached through
+  // several of them takes the spike once.
+  const SpikePasses::Scope pass(circuit_.spikePasses);
   for (Part* part : sourceParts_) {
     if (part != nullptr)
       part->ProcesssetAPFunctionMessage(bAPMessage);

@@ -221,6 +221,9 @@ void TSynapseFrame::slideWeightDblClick() {
 
 void TSynapseFrame::ProcesssetAPFunctionMessage(const TbAPMessage& msg) {
   if (!circuit_.STDP) return;
+  // One step per soma spike, however many dendrites pass it on to here.
+  const SpikePasses::Scope pass(circuit_.spikePasses);
+  if (!circuit_.spikePasses.firstVisit(lastPass_)) return;
   bAPMessage = msg;
   slideWeight.setPosition(slideWeight.position() - 1);
 }

@@ -112,12 +112,12 @@ TEST(ConnectionTable, RemoveEntryDeletesEveryRowNamingThePart) {
   EXPECT_EQ(t.cell(ConnectionTable::ColSource, 10), "");
 }
 
-TEST(ConnectionTable, WriteConnectionRowLeavesIspsAlone) {
+TEST(ConnectionTable, ANewConnectionStartsExcitatory) {
   ConnectionTable t;
-  t.setCell(ConnectionTable::ColIsps, 1, "Yes");
+  t.setCell(ConnectionTable::ColIsps, 1, "Yes");  // a stray mark, as a plan from elsewhere may hold
   const int next = t.WriteConnectionRow(1, TSourceIcon{"Soma_1", "1", 62, 25}, TSinkIcon{"Scope_Red", "0", 5, -3});
   EXPECT_EQ(next, 2);
-  const std::vector<std::string> expected = {"", "Soma_1", "Scope_Red", "Yes", "1", "62", "25", "0", "5", "-3"};
+  const std::vector<std::string> expected = {"", "Soma_1", "Scope_Red", "", "1", "62", "25", "0", "5", "-3"};
   for (int c = 0; c < ConnectionTable::kColCount; ++c) EXPECT_EQ(t.cell(c, 1), expected[c]) << c;
 }
 
@@ -125,10 +125,18 @@ TEST(ConnectionTable, IspsToggleAndClear) {
   ConnectionTable t;
   fill(t, {{"Synapse_1", "Dendrite_1"}});
   t.setCell(ConnectionTable::ColIsps, 1, "yes");  // anything but "Yes" becomes "Yes"
-  t.toggleIsps(1);
+  EXPECT_TRUE(t.toggleIsps(1));
   EXPECT_EQ(t.cell(ConnectionTable::ColIsps, 1), "Yes");
-  t.toggleIsps(1);
+  EXPECT_TRUE(t.toggleIsps(1));
   EXPECT_EQ(t.cell(ConnectionTable::ColIsps, 1), "");
+
+  // Only a row holding a connection takes the mark.
+  t.setCell(ConnectionTable::ColSource, 3, "Synapse_2");  // half a row
+  int notified = 0;
+  t.addListener([&] { ++notified; });
+  for (const int row : {0, 2, 3, 119, 120}) EXPECT_FALSE(t.toggleIsps(row)) << row;
+  for (const int row : {0, 2, 3, 119}) EXPECT_EQ(t.cell(ConnectionTable::ColIsps, row), row == 0 ? "ISPS" : "");
+  EXPECT_EQ(notified, 0);
 
   t.clear();
   EXPECT_EQ(t.FirstFreeRow(), 1);
