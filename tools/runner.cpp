@@ -257,6 +257,7 @@ long Runner::run(int steps, std::FILE* out) {
         chart_->forget();
         main.Dispatcher(resetX, resetY);
         recordCall(resetX, resetY);
+        if (afterCall) afterCall(resetX, resetY);
       },
       *osc, osc->Scope());
   clock.FirstTime = true;

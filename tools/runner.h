@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,10 @@ class Runner {
   // Runs `steps` clock steps, writing the header and one line per dispatcher
   // call to `out` (nullptr: count only). Returns the number of calls made.
   long run(int steps, std::FILE* out);
+
+  // Called after every dispatcher call of run(), once its row is written:
+  // a caller can look at any part between two calls.
+  std::function<void(bool resetX, bool resetY)> afterCall;
 
   // Clock steps that raised an error, and the first error's text.
   int failedSteps() const { return failedSteps_; }

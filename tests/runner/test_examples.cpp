@@ -1,7 +1,6 @@
 // The example plans through the real kinetra-run process: each must show on
 // its probes what it was made to show, and the runner must leave every file
 // but its CSV alone.
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,12 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../sim/help_page_values.h"
+#include "runner_test_classes.h"
 
 namespace {
 
@@ -398,10 +399,8 @@ class TestExamples : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  TestExamples test;
-  return QTest::qExec(&test, argc, argv);
+std::unique_ptr<QObject> makeTestExamples() {
+  return std::make_unique<TestExamples>();
 }
 
 #include "test_examples.moc"
