@@ -202,6 +202,11 @@ const Example kExamples[] = {
        b.wire("Axon_1", "Scope_Blue");
        b.wire("Axon_2", "Scope_Red");
        b.wire("Axon_3", "Scope_Green");
+       // Segments of 50 x 50 um: the soma's spike drives each past threshold.
+       for (const char* axon : {"Axon_1", "Axon_2", "Axon_3"}) {
+         b.type(axon, "nsLength", "50");
+         b.type(axon, "nsDiameter", "50");
+       }
      }},
     // Two identical neurons on a weak drive that alone makes a soma fire now
     // and then; the red one has an inhibitory synapse on its dendrite as

@@ -366,12 +366,19 @@ TEST(HelpPages, SynapsesAndDendritesCableSummationStdp) {
     m[std::string("sd.sum-") + key] = peak;
   }
   // stdp_weight.pln: 5 pA for the whole sweep, STDP on; the weight after the
-  // first and the sixth sweep.
+  // first and the sixth sweep. The plan keeps the sizes its windows were
+  // created with, and loading it restores them.
   {
     Bench b;
     b.circuit.STDP = true;
     b.chain({"Step_1", "Synapse_1", "Dendrite_1", "Soma_1", "Scope_Red"});
     b.pulse("Step_1", 5, 1, 998);
+    for (CableCompartment* c : {static_cast<CableCompartment*>(&b.synapse("Synapse_1")),
+                                static_cast<CableCompartment*>(&b.dendrite("Dendrite_1")),
+                                static_cast<CableCompartment*>(&b.soma("Soma_1"))}) {
+      c->nsLength.restoreText(c->nsLength.text());
+      c->nsDiameter.restoreText(c->nsDiameter.text());
+    }
     b.run(1000);
     m["sd.stdp-weight1"] = b.synapse("Synapse_1").nlWeight.value();
     for (int sweep = 2; sweep <= 6; ++sweep) b.nextSweep(1000);

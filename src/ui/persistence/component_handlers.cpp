@@ -320,7 +320,9 @@ void processSingleLineEdit(const Pass& p, QObject* c) {
   } else if (p.read()) {
     const QString current = editText(c);
     const QString stored = q(p.file.ReadString(p.key, "Text", s(current)));
-    if (stored != current) setEditText(c, stored);
+    // A field backed by a model hears of every stored text, also one it
+    // shows already: a part's restored size is computed from it.
+    if (stored != current || (hasValueText(c) && p.file.ValueExists(p.key, "Text"))) setEditText(c, stored);
   } else {
     p.file.DeleteKey(p.key, "Text");
   }
