@@ -91,9 +91,10 @@ class PlanCommands {
   QString initialFolder_;
 };
 
-// The dialog filters and titles.
-inline constexpr const char* kPlanFilter = "BodyPlan files (*.pln);;Any file (*.*)";
-inline constexpr const char* kDeleteFilter = "Plan (*.pln)";
+// The dialog filters and titles. Plans are listed whatever the case of their
+// extension: a desktop's own file dialog may match patterns case-sensitively.
+inline constexpr const char* kPlanFilter = "BodyPlan files (*.[pP][lL][nN]);;Any file (*.*)";
+inline constexpr const char* kDeleteFilter = "Plan (*.[pP][lL][nN])";
 inline constexpr const char* kSaveAsTitle = "S A V E   A  S   B O D Y   P L A N";
 inline constexpr const char* kDeleteTitle = "D E L E T E   B O D Y   P L A N  ";
 // Shown instead of restarting when the program cannot start itself again.

@@ -198,7 +198,8 @@ void TfrmBodyPlan::buildMenus() {
   QAction* showGrid = add(setup, "mnuGrid", "Show Grid", "Visible|Show or hide the connection grid on the left");
   showGrid->setCheckable(true);
   showGrid->setChecked(true);
-  connect(showGrid, &QAction::toggled, this, [this](bool on) { grid_->setVisible(on); });
+  // triggered, not toggled: a plan restores only the mark, the table stays.
+  connect(showGrid, &QAction::triggered, this, [this](bool on) { grid_->setVisible(on); });
   QAction* dce = add(setup, "mnuDCE", "Drag/Change Enable");
   connect(dce, &QAction::triggered, this, [this] { selection_->enablePopup(); });
 
@@ -243,14 +244,13 @@ void TfrmBodyPlan::buildIcons() {
 }
 
 void TfrmBodyPlan::connectGrid() {
-  connect(grid_, &ConnectionGridView::cellClicked, this, [this](int col, int row) {
-    if (col != kinetra::ConnectionTable::ColIsps) return;
-    circuit_->Grid.toggleIsps(row);
-    DrawWires();
-  });
-  connect(grid_, &ConnectionGridView::cellDoubleClicked, this, [this](int col, int row) {
-    if (col == kinetra::ConnectionTable::ColIsps) circuit_->Grid.toggleIsps(row);
-  });
+  // Every toggle redraws the wires, the double click's second one included,
+  // so a wire's colour always shows its row's mark.
+  auto toggleIsps = [this](int col, int row) {
+    if (col == kinetra::ConnectionTable::ColIsps && circuit_->Grid.toggleIsps(row)) DrawWires();
+  };
+  connect(grid_, &ConnectionGridView::cellClicked, this, toggleIsps);
+  connect(grid_, &ConnectionGridView::cellDoubleClicked, this, toggleIsps);
   connect(grid_, &ConnectionGridView::deleteRowRequested, this, [this](int row) {
     circuit_->Grid.deleteRow(row);
     DrawWires();
@@ -626,6 +626,13 @@ bool TfrmBodyPlan::event(QEvent* event) {
 }
 
 bool TfrmBodyPlan::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::StatusTip && watched != this) {
+    // A long hint travels up to its own window and stops there; the hints
+    // of every other window reach the message panel when they arrive at it.
+    auto* w = qobject_cast<QWidget*>(watched);
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    if (w && w->isWindow() && !tip.isEmpty()) setStatusText(kMessagePanel, tip);
+  }
   if (event->type() == QEvent::ToolTip && !hintsOn()) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this) return true;  // pop-up hints are off for this window

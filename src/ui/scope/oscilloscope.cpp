@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 #include "sim/circuit.h"
 #include "sim/clock.h"
@@ -39,6 +40,15 @@ QLineEdit* numberEdit(const char* name, QWidget* parent, bool readOnly) {
 
 QString fmt(const char* pattern, double v) {
   return QString::fromStdString(kinetra::formatFloat(pattern, v));
+}
+
+// The resolution an item of the box stands for [ms per tick]: written with a
+// point, or with a comma in a plan from such a locale. Items come back from
+// the plan too, so only what gives a sweep of 30 to 1000 ticks is taken.
+std::optional<double> resolutionOf(const QString& text) {
+  double tau = 0.0;
+  if (!kinetra::parseFloat(text.toStdString(), "#0.0#", tau) || !(tau >= 0.03 && tau <= 1.0)) return std::nullopt;
+  return tau;
 }
 
 }  // namespace
@@ -215,13 +225,25 @@ void TfrmOscilloscope::FormCreate() {
   setWindowTitle(QStringLiteral("Oscilloscope:  (") + QString::number(sizeof(void*) * 8) + QStringLiteral(" Bit)") +
                  QStringLiteral(" + EurekaLog "));
   for (int s = 1; s <= ScopeChart::kScaleCount; ++s) scope_->SetScaleRange(s, 60, -80);
-  bool ok = false;
-  circuit_.Ftau = static_cast<float>(QLocale::c().toDouble(cbResolution_->itemText(0), &ok));
-  if (!ok) circuit_.Ftau = 1.0f;
-  circuit_.FTick = 0;
-  scope_->ClearGraf();
+  // The right end of the range as the saved state left it, taken before the
+  // resolution below moves the thumb.
   bool okRight = false;
   const int right = neright_->text().trimmed().toInt(&okRight);
+  // The resolution the box shows is applied as if the user had chosen it, so
+  // the time scale read off the axis is the one the somas integrate with. A
+  // text that is none of the items gives way to the first.
+  circuit_.Ftau = 1.0f;
+  int shown = 0;
+  const std::optional<double> shownTau = resolutionOf(cbResolution_->currentText());
+  for (int i = 0; shownTau && i < cbResolution_->count(); ++i) {
+    if (resolutionOf(cbResolution_->itemText(i)) == shownTau) {
+      shown = i;
+      break;
+    }
+  }
+  chooseResolution(shown);
+  circuit_.FTick = 0;
+  scope_->ClearGraf();
   sliderRange_->setPositionRight(okRight ? right : 999);
   clock_->FirstTime = true;
   clock_->Start();
@@ -291,13 +313,13 @@ void TfrmOscilloscope::applyRangeGap(bool rightMoved) {
 void TfrmOscilloscope::chooseResolution(int index) {
   if (index < 0 || index >= cbResolution_->count()) return;
   if (cbResolution_->currentIndex() != index) cbResolution_->setCurrentIndex(index);
-  // The items are fixed texts with a decimal point, so they are read as such
-  // whatever the user's locale writes.
-  bool ok = false;
-  const double tau = QLocale::c().toDouble(cbResolution_->itemText(index), &ok);
-  if (!ok) return;
-  circuit_.Ftau = static_cast<float>(tau);
-  const double end = tau * 1000.0;
+  // What the box shows is what runs.
+  if (cbResolution_->currentText() != cbResolution_->itemText(index))
+    cbResolution_->setEditText(cbResolution_->itemText(index));
+  const std::optional<double> tau = resolutionOf(cbResolution_->itemText(index));
+  if (!tau) return;
+  circuit_.Ftau = static_cast<float>(*tau);
+  const double end = *tau * 1000.0;
   scope_->SetXRange(scope_->XLow(), end);
   sliderRange_->setMaximum(static_cast<int>(std::lround(end)));
   sliderRange_->setPositionRight(sliderRange_->maximum());

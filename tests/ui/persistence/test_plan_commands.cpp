@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -104,6 +105,7 @@ class TestPlanCommands : public QObject {
   void refusalsAreReportedAndTheProgramKeepsRunning();
   void cancelledDialogsChangeNothing();
   void workingFileFallsBackToTheDataFolder();
+  void plansAreListedWhateverTheCaseOfTheirExtension();
 };
 
 void TestPlanCommands::loadCopiesThePlanAndStartsAgain() {
@@ -268,6 +270,29 @@ void TestPlanCommands::workingFileFallsBackToTheDataFolder() {
            QStringLiteral("/data/default.ini"));
   // An installed program keeps it in the data folder even where it could write.
   QCOMPARE(workingFileIn(dir.path(), QStringLiteral("/data"), true), QStringLiteral("/data/default.ini"));
+}
+
+// The first filter of each plan dialog, matched as a desktop's own dialog may
+// match it: case-sensitively.
+void TestPlanCommands::plansAreListedWhateverTheCaseOfTheirExtension() {
+  Bench b;
+  DialogAnswers answers;
+  b.commands->Load();
+  b.commands->SaveAs();
+  b.commands->Delete();
+  QCOMPARE(answers.fileRequests.size(), 3);
+  for (const FileRequest& request : answers.fileRequests) {
+    const QString first = request.filter.section(QStringLiteral(";;"), 0, 0);
+    const QString inside = first.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+    auto listed = [&](const QString& name) {
+      for (const QString& pattern : inside.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch())
+          return true;
+      return false;
+    };
+    for (const char* plan : {"a.pln", "B.PLN", "c.Pln", "my plan.pLN"}) QVERIFY2(listed(plan), plan);
+    for (const char* other : {"a.txt", "a.pln.bak", "pln"}) QVERIFY2(!listed(other), other);
+  }
 }
 
 KINETRA_UI_TEST(TestPlanCommands)

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <memory>
 
@@ -66,6 +67,7 @@ class TestMainWindow : public QObject {
   void gridClicksDeleteAndRowDrag();
   void returnPartsToPaletteAndScopePlaces();
   void menusAndTheStripCursor();
+  void longHintsOfEveryWindowReachTheMessagePanel();
   // Not a check: with KINETRA_SCREENSHOT=<file.png> (on a real display) it
   // wires a small circuit with the mouse and saves a picture of the screen.
   void screenshotOfASmallCircuit();
@@ -430,6 +432,19 @@ void TestMainWindow::gridClicksDeleteAndRowDrag() {
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
   QCOMPARE(t.cell(ConnectionTable::ColIsps, 1), std::string(""));
   QTRY_VERIFY(!field()->paintedWires()[0].inhibitory);
+  // A double click (a click, then the double click in place of the second
+  // press) marks and unmarks, and the wire is drawn again each time.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  QTRY_VERIFY(field()->paintedWires()[0].inhibitory);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell);
+  QCOMPARE(t.cell(ConnectionTable::ColIsps, 1), std::string(""));
+  QTRY_VERIFY(!field()->paintedWires()[0].inhibitory);
+  // A row without a connection takes no mark, so the next wire written
+  // there starts excitatory.
+  const QPoint empty = grid->visualRect(grid->model()->index(2, ConnectionTable::ColIsps)).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, empty);
+  QCOMPARE(t.cell(ConnectionTable::ColIsps, 3), std::string(""));
   // Other columns do not toggle.
   grid->scrollTo(grid->model()->index(0, 1));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
@@ -482,6 +497,42 @@ void TestMainWindow::returnPartsToPaletteAndScopePlaces() {
   toField("Scope_Black", {100, 100});
   drag(icon("Scope_Black"), main().group(kinetra::PartFamily::Scope), {10, 60});
   QCOMPARE(icon("Scope_Black")->geometry(), QRect(59, 20, 50, 25));
+}
+
+// The long part of a hint goes to status panel 7 from whichever window its
+// control is in; leaving a control keeps the last one readable.
+void TestMainWindow::longHintsOfEveryWindowReachTheMessagePanel() {
+  showAndActivate(main());
+  struct Case {
+    QWidget* window;
+    const char* control;
+    const char* hint;
+  };
+  QWidget* dendrite = main().partWindow("Dendrite_1");
+  const Case cases[] = {
+      {windows_->oscilloscope(), "cbResolution", "Horizontal Resolution"},
+      {dendrite, "nsLength", "Very short (0.01 cm) to quite long (0.1 cm) may reach 1.0 cm and more"},
+      {main().partWindow("Step_1"), "nsCurrent", "Choose the output from the constant current generator"},
+      {main().Grid()->window(), "mnuGrid", "Show or hide the connection grid on the left"},
+  };
+  for (const Case& c : cases) {
+    QObject* control = c.window->findChild<QObject*>(QString::fromLatin1(c.control));
+    QVERIFY2(control, c.control);
+    main().setStatusText(7, QString());
+    // What a pointer entering the control sends (a menu item's goes to its menu bar).
+    QStatusTipEvent tip(QString::fromLatin1(c.hint));
+    auto* target = qobject_cast<QWidget*>(control) ? qobject_cast<QWidget*>(control) : main().menuBar();
+    QCoreApplication::sendEvent(target, &tip);
+    QCOMPARE(main().statusText(7), QString::fromLatin1(c.hint));
+    QStatusTipEvent leave{QString()};
+    QCoreApplication::sendEvent(target, &leave);
+    QCOMPARE(main().statusText(7), QString::fromLatin1(c.hint));
+  }
+  // The hint a control carries is the one that arrives.
+  auto* length = dendrite->findChild<QWidget*>(QStringLiteral("nsLength"));
+  QStatusTipEvent own(length->statusTip());
+  QCoreApplication::sendEvent(length, &own);
+  QCOMPARE(main().statusText(7), length->statusTip());
 }
 
 void TestMainWindow::menusAndTheStripCursor() {

@@ -326,16 +326,51 @@ class TestOscilloscope : public QObject {
     QVERIFY(std::abs(osc.markers(7).rightX - 400) < 2);  // the remembered point stays
   }
 
-  // The create handler after the saved state was read back: the right end of
-  // the range survives, the resolution starts at the first item whatever the
-  // box shows, the probe scales start at -80..60 and the chart is cleared.
-  void createHandlerRestoresRightEndAndStartsClock() {
+  // The create handler after the saved state was read back: the resolution
+  // the box shows is applied as if chosen (Ftau, axis, slider), so what is
+  // shown is what runs; the right end of the range survives within it; the
+  // probe scales start at -80..60 and the chart is cleared.
+  void createHandlerAppliesTheRestoredResolution_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<float>("tau");
+    QTest::addColumn<QString>("showsAfter");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("rightAfter");
+    struct Row {
+      const char* name;
+      const char* shown;
+      const char* right;
+      float tau;
+      const char* showsAfter;
+      int maximum, rightAfter;
+    };
+    const Row rows[] = {
+        {"first item", "1.0", "600", 1.0f, "1.0", 1000, 600},
+        {"0.25", "0.25", "200", 0.25f, "0.25", 250, 200},
+        {"end beyond the resolution", "0.25", "600", 0.25f, "0.25", 250, 250},
+        {"comma locale", "0,5", "400", 0.5f, "0.5", 500, 400},
+        {"not an item", "0.3", "600", 1.0f, "1.0", 1000, 600},
+        {"junk", "fast", "600", 1.0f, "1.0", 1000, 600},
+    };
+    for (const Row& r : rows)
+      QTest::newRow(r.name) << QString(r.shown) << QString(r.right) << r.tau << QString(r.showsAfter) << r.maximum
+                            << r.rightAfter;
+  }
+  void createHandlerAppliesTheRestoredResolution() {
+    QFETCH(QString, shown);
+    QFETCH(QString, right);
+    QFETCH(float, tau);
+    QFETCH(QString, showsAfter);
+    QFETCH(int, maximum);
+    QFETCH(int, rightAfter);
     OscilloscopeFixture scope;
     auto& [circuit, osc] = scope;
     circuit.Ftau = 0.5f;
     circuit.FTick = 77;
-    edit(osc, "neright")->setText("600");
-    osc.findChild<QComboBox*>("cbResolution")->setEditText("0.25");
+    edit(osc, "neright")->setText(right);
+    auto* combo = osc.findChild<QComboBox*>("cbResolution");
+    combo->setEditText(shown);
     ScopeChart& chart = osc.Scope();
     chart.SetActiveLayer(5);
     chart.MarkAt(100, -20, MarkSymbol::LeftMarker);
@@ -347,11 +382,13 @@ class TestOscilloscope : public QObject {
     osc.liveClock().stop();
     QCOMPARE(osc.windowTitle(),
              QString("Oscilloscope:  (") + QString::number(sizeof(void*) * 8) + QString(" Bit) + EurekaLog "));
+    QCOMPARE(circuit.Ftau, tau);
+    QCOMPARE(combo->currentText(), showsAfter);
+    QCOMPARE(osc.sliderRange().maximum(), maximum);
     QCOMPARE(osc.sliderRange().PositionLeft(), 0);
-    QCOMPARE(osc.sliderRange().PositionRight(), 600);
+    QCOMPARE(osc.sliderRange().PositionRight(), rightAfter);
     QCOMPARE(chart.XLow(), 0.0);
-    QCOMPARE(chart.XHigh(), 600.0);
-    QCOMPARE(circuit.Ftau, 1.0f);
+    QCOMPARE(chart.XHigh(), double(rightAfter));
     QCOMPARE(circuit.FTick, 0);
     for (int s = 1; s <= 4; ++s) {
       QCOMPARE(chart.ScaleRangeHigh(s), 60.0);
