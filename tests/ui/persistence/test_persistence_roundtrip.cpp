@@ -13,19 +13,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <cmath>
 #include <memory>
 
 #include "gui_helpers.h"
 #include "sim/connection_table.h"
+#include "sim/controls.h"
+#include "sim/dendrite.h"
 #include "sim/part_names.h"
+#include "sim/step.h"
 #include "store/prop_save_file.h"
 #include "ui/common/dialogs.h"
 #include "ui/parts/controls_widgets.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
+#include "ui/plan/grid_view.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/palette.h"
 #include "ui/plan/startup.h"
+#include "ui/scope/oscilloscope.h"
+#include "ui/scope/range_slider.h"
 #include "ui/setup/neuron_select.h"
 #include "ui_test_registry.h"
 
@@ -72,6 +79,7 @@ class TestPersistenceRoundTrip : public QObject {
  private slots:
   void circuitBuiltWithTheMouseComesBackFromItsPlan();
   void handWrittenPlanLoadsIntoItsCircuit();
+  void planFromAnotherLocaleLoadsIntoExactlyItsCircuit();
   void readOnlyStartWritesNothing_data();
   void readOnlyStartWritesNothing();
 };
@@ -211,6 +219,65 @@ void TestPersistenceRoundTrip::handWrittenPlanLoadsIntoItsCircuit() {
   QCOMPARE(step->pos(), QPoint(300, 200));
   auto* select = qobject_cast<TfrmNeuronSelect*>(windows.neuronSelect());
   QCOMPARE(select->getSelectedNodeIndexAbs(), 3);
+  QVERIFY(answers.messages.isEmpty());
+}
+
+// foreign_plan.ini says what it holds and why.
+void TestPersistenceRoundTrip::planFromAnotherLocaleLoadsIntoExactlyItsCircuit() {
+  DialogAnswers answers;
+  ApplicationWindows windows(hiddenStart(fixturePath("foreign_plan.pln"), true));
+  TfrmBodyPlan& main = windows.mainWindow();
+  kinetra::Circuit& circuit = main.circuit();
+
+  // The list with gaps keeps its last row's mark.
+  QCOMPARE(connections(circuit.Grid), (QStringList{"Step_1>Synapse_1", "Synapse_1>Dendrite_1", "Dendrite_1>Soma_1",
+                                                   "Soma_1>Scope_Red", "Step_2>Synapse_2", "Synapse_2>Soma_1 ISPS"}));
+  // Decimal commas read as decimals.
+  auto& step = static_cast<kinetra::StepPart&>(circuit.directory.find("Step_1")).TStepFrame1;
+  QCOMPARE(step.nsCurrent.value(), 25.5);
+  QCOMPARE(child<NumSpinWidget>(main.existingPartWindow("Step_1"), "nsCurrent")->text(), QStringLiteral("25.50"));
+  QCOMPARE(step.nsWidth.value(), 400.0);
+  // The dendrite has its saved size and the constants of that size, and
+  // publishes them before the first tick; the display the plan wrote with
+  // point grouping shows the computed value.
+  auto& dendrite = static_cast<kinetra::DendritePart&>(circuit.directory.find("Dendrite_1"));
+  kinetra::TDendriteFrame& frame = dendrite.TDendriteFrame1;
+  QCOMPARE(frame.nsLength.text(), std::string("200.0"));
+  QCOMPARE(frame.nsDiameter.text(), std::string("1.0"));
+  QVERIFY(std::abs(frame.Rm - 1591549.4f) < 1.0f);
+  QCOMPARE(frame.neRm.text(), kinetra::formatFloat(",#0#", frame.Rm));
+  QCOMPARE(frame.neRm.value(), double(frame.Rm));
+  QCOMPARE(dendrite.Tag().Rin.toDouble(), frame.inputResistance());
+  // "Show Grid" comes back unticked; only the mark: the table stays shown.
+  QVERIFY(!main.menuItem("mnuGrid")->isChecked());
+  QVERIFY(!main.Grid()->isHidden());
+  QVERIFY(circuit.STDP);
+  // The saved resolution is the one in force.
+  auto* osc = qobject_cast<TfrmOscilloscope*>(windows.oscilloscope());
+  QCOMPARE(osc->findChild<QComboBox*>("cbResolution")->currentText(), QStringLiteral("0,25"));
+  QCOMPARE(circuit.Ftau, 0.25f);
+  QCOMPARE(osc->sliderRange().maximum(), 250);
+  QCOMPARE(osc->sliderRange().PositionRight(), 250);
+  // Two names that differ only in the case of an accented letter are one
+  // section, holding what came under the first.
+  kinetra::store::TPropSaveFile& store = main.PropSaveFile1();
+  int notes = 0;
+  for (const std::string& section : store.IniFile()->ReadSections())
+    notes += QString::fromStdString(section).startsWith(QStringLiteral("notes"), Qt::CaseInsensitive);
+  QCOMPARE(notes, 1);
+  QCOMPARE(store.ReadString("NOTES \u00c4RZTE", "Author", ""), std::string("first"));
+  QVERIFY(!store.ValueExists("notes \u00e4rzte", "Extra"));
+
+  // Ticks leave the dendrite at its size: nothing fails for want of a
+  // resistance, so nothing resets it.
+  const float rm = frame.Rm;
+  for (int tick = 0; tick <= 5; ++tick) {
+    circuit.FTick = tick;
+    if (tick == 0) main.Dispatcher(true, true);
+    main.Dispatcher(false, true);
+  }
+  QCOMPARE(frame.Rm, rm);
+  QCOMPARE(frame.nsDiameter.text(), std::string("1.0"));
   QVERIFY(answers.messages.isEmpty());
 }
 

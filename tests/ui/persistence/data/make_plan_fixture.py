@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Turns a hand-written INI text into a plan file: the text with CR LF line
 ends, encoded in Windows-1252, in one zlib stream (default level, window bits
-15, memory level 8). Usage: make_plan_fixture.py two_cell_plan.ini two_cell_plan.pln"""
+15, memory level 8). Usage: make_plan_fixture.py NAME.ini NAME.pln, for each
+NAME.ini of this folder (two_cell_plan, foreign_plan)"""
 import sys
 import zlib
 
