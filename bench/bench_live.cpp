@@ -1,12 +1,16 @@
 // The program as it runs live: the oscilloscope window (offscreen) on its real
 // 1 ms timer, a full 119-row table of real parts with all four probes drawing
-// over the default range, for ten seconds. Measures how many ticks the clock
+// over the default range. For ten seconds it runs: how many ticks the clock
 // really delivers per second, how much of one core the user-interface thread
 // spends on it (ticks plus chart repaints), and resident memory after 2 s and
-// 10 s — several sweeps apart, so growth across sweeps shows.
+// 10 s — several sweeps apart, so growth across sweeps shows. Then "Pause At:"
+// holds it for a minute: the held tick runs again on every event, and holding
+// must cost no more than running, with memory that stays where it was.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -43,12 +47,15 @@ int main(int argc, char** argv) {
   osc.show();
   osc.FormCreate();
 
+  // Running.
+  constexpr int kRunMs = 10000;
+  constexpr int kHoldMs = 60000;
   const double cpu0 = threadCpuSeconds();
   QElapsedTimer wall;
   wall.start();
   double rss2 = 0;
   QTimer::singleShot(2000, [&] { rss2 = residentMegabytes(); });
-  QTimer::singleShot(10000, &app, &QApplication::quit);
+  QTimer::singleShot(kRunMs, &app, &QApplication::quit);
   app.exec();
   const double seconds = wall.nsecsElapsed() * 1e-9;
   const double cpu = threadCpuSeconds() - cpu0;
@@ -63,5 +70,36 @@ int main(int argc, char** argv) {
   std::printf("FIGURE live_cpu_percent %.1f %%\n", 100.0 * cpu / seconds);
   std::printf("FIGURE live_rss_mb_2s %.1f MB\n", rss2);
   std::printf("FIGURE live_rss_mb_10s %.1f MB\n", rss10);
+  std::fflush(stdout);
+
+  // Held: "Pause At:" a little ahead of the counter, pressed as a user does.
+  const int pause = circuit.FTick + 20 < osc.PositionRight() ? circuit.FTick + 20 : 20;
+  osc.setPauseValue(pause);
+  osc.findChild<QPushButton*>(QStringLiteral("btnPauseAt"))->click();
+  double heldCpu0 = 0, heldRss0 = 0;
+  std::uint64_t heldTicks0 = 0;
+  QElapsedTimer heldWall;
+  QTimer waitForHold;
+  waitForHold.setInterval(5);
+  QObject::connect(&waitForHold, &QTimer::timeout, [&] {
+    if (circuit.FTick != pause - 1) return;
+    waitForHold.stop();
+    heldCpu0 = threadCpuSeconds();
+    heldRss0 = residentMegabytes();
+    heldTicks0 = osc.liveClock().stepsRun();
+    heldWall.start();
+    QTimer::singleShot(kHoldMs, &app, &QApplication::quit);
+  });
+  waitForHold.start();
+  app.exec();
+  const double heldSeconds = heldWall.nsecsElapsed() * 1e-9;
+  const double heldCpu = threadCpuSeconds() - heldCpu0;
+  const double heldRss = residentMegabytes();
+  const auto heldTicks = osc.liveClock().stepsRun() - heldTicks0;
+  std::printf("held at tick %d: %llu dispatches in %.2f s, counter now %d, segments %d %d %d %d\n", pause - 1,
+              static_cast<unsigned long long>(heldTicks), heldSeconds, static_cast<int>(circuit.FTick),
+              osc.Scope().itemCount(1), osc.Scope().itemCount(2), osc.Scope().itemCount(3), osc.Scope().itemCount(4));
+  std::printf("FIGURE held_cpu_percent %.1f %%\n", 100.0 * heldCpu / heldSeconds);
+  std::printf("FIGURE held_rss_growth_mb %.2f MB\n", heldRss - heldRss0);
   return 0;
 }

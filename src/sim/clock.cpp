@@ -32,6 +32,7 @@ void SimulationClock::btnStepClick() {
 
 void SimulationClock::tmrCycleTimer() {
   if (FirstTime) {
+    chart_.beginDispatch();
     dispatch_(true, true);
     FirstTime = false;
   }
@@ -41,11 +42,13 @@ void SimulationClock::tmrCycleTimer() {
   if (circuit_.FTick > right) {
     // Passed the right end: restart the run, clear the traces, and leave the
     // chart suppressed until the next step draws from the left end.
+    chart_.beginDispatch();
     dispatch_(true, false);
     for (int layer = 1; layer <= 4; ++layer) chart_.clearLayer(layer);
     circuit_.FTick = controls_.PositionLeft();
     return;
   }
+  chart_.beginDispatch();
   dispatch_(false, true);
   chart_.releasePainting();
   // Held: the same tick runs again on every event until released or stepped.

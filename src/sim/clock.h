@@ -42,6 +42,10 @@ class ClockChart {
   virtual double firstScaleLow() const = 0;
   virtual double firstScaleHigh() const = 0;
   virtual void setLayerRange(int layer, double xLow, double xHigh, double yLow, double yHigh) = 0;
+  // A dispatcher call is about to run: what the probes draw from here on is
+  // this call's piece of each trace. A chart that keeps one piece per tick
+  // replaces the piece of a tick that is run again (a held tick).
+  virtual void beginDispatch() {}
 };
 
 class SimulationClock {

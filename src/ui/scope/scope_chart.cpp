@@ -185,8 +185,39 @@ void ScopeChart::MoveTo(double x, double y) {
   pen_ = QPointF(x, y);
 }
 
+void ScopeChart::beginPiece(Layer& lay) {
+  if (lay.piece.open && lay.piece.pass == pass_) return;  // this call's piece goes on
+  const int tick = tickSource_();
+  Piece& piece = lay.piece;
+  if (piece.open && piece.tick == tick) {
+    // The same tick again: what its earlier run drew goes, so holding a tick
+    // costs no more than running, for as long as it is held.
+    lay.runs.resize(piece.runs);
+    if (!lay.runs.empty()) lay.runs.back().points.resize(piece.points);
+    lay.segments = piece.segments;
+    // The model went on meanwhile: join the new piece to where the tick before
+    // ended, as its first drawing was.
+    if (!lay.runs.empty()) {
+      Run& run = lay.runs.back();
+      if (run.points.back() != pen_ && run.points.back().x() == pen_.x() && run.colour == colour_ &&
+          run.width == width_ && run.style == style_) {
+        run.points.push_back(pen_);
+        ++lay.segments;
+      }
+    }
+  } else {
+    piece.tick = tick;
+    piece.runs = lay.runs.size();
+    piece.points = lay.runs.empty() ? 0 : lay.runs.back().points.size();
+    piece.segments = lay.segments;
+  }
+  piece.open = true;
+  piece.pass = pass_;
+}
+
 void ScopeChart::DrawTo(double x, double y) {
   Layer& lay = L(activeLayer_);
+  if (activeLayer_ <= kTraceLayers && tickSource_) beginPiece(lay);
   const QPointF to(x, y);
   Run* run = lay.runs.empty() ? nullptr : &lay.runs.back();
   if (!run || run->points.back() != pen_ || run->colour != colour_ || run->width != width_ || run->style != style_) {
@@ -248,6 +279,7 @@ void ScopeChart::RemoveItemsByLayer(int layer) {
   lay.marks.clear();
   lay.labels.clear();
   lay.segments = 0;
+  lay.piece.open = false;
   // Keep the capacity: the next sweep refills the same ticks.
   std::fill(lay.sampled.begin(), lay.sampled.end(), false);
   touch(layer);

@@ -54,6 +54,17 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
     TextAlign align = TextAlign::Left;
     QColor colour;
   };
+  // Where the drawing of one dispatcher call began on a trace layer, so a
+  // tick that runs again (held at "Pause At:") replaces what it drew before
+  // instead of adding to it.
+  struct Piece {
+    bool open = false;
+    int tick = 0;
+    unsigned pass = 0;
+    std::size_t runs = 0;    // runs before the piece
+    std::size_t points = 0;  // points of the last of them before the piece
+    int segments = 0;
+  };
   struct Layer {
     bool visible = true;
     std::vector<Run> runs;
@@ -63,6 +74,7 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
     // The last y a DrawTo left at each tick of the sweep, for the CSV export.
     std::vector<double> samples;
     std::vector<bool> sampled;
+    Piece piece;
   };
 
   explicit ScopeChart(QWidget* parent = nullptr);
@@ -92,6 +104,7 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   void setLayerRange(int layer, double xLow, double xHigh, double yLow, double yHigh) override {
     SetRange(layer, xLow, yLow, xHigh, yHigh);
   }
+  void beginDispatch() override { ++pass_; }
 
   // --- the rest of the chart's operations ----------------------------------
   void SetDataColor(const QColor& colour);
@@ -172,6 +185,7 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   Layer& L(int n);
   void touch(int layer);
   void recordSample(double x, double y);
+  void beginPiece(Layer& lay);
   void paintLayer(QCPPainter* painter, int layer) const;
 
   std::array<Layer, kLayerCount> layers_;
@@ -181,6 +195,7 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   int width_ = 1;
   kinetra::PenStyle style_ = kinetra::PenStyle::Solid;
   QPointF pen_{0, 0};
+  unsigned pass_ = 0;  // dispatcher calls begun
 
   bool suppressed_ = false;
   bool tracesDirty_ = false;

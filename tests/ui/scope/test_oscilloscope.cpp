@@ -60,6 +60,18 @@ void registerProbes(Circuit& circuit) {
         name, [&circuit](const std::string& n) { return std::make_unique<ScopeProbePart>(n, circuit); });
 }
 
+// A source whose output moves on every computation, also while the clock
+// holds one tick: what a firing soma does at a held tick.
+class Drifting : public Part {
+ public:
+  explicit Drifting(const std::string& name) : Part(name) {}
+  void ProcessResetFunctionMessage(const TResetMessage&) override {}
+  void ProcessSetFunctionMessage(const TSetMessage& msg) override {
+    if (msg.Command) TagRec.mV = SignalValue(static_cast<double>(++computed));
+  }
+  int computed = 0;
+};
+
 QLineEdit* edit(QWidget& w, const char* name) {
   return w.findChild<QLineEdit*>(QString::fromLatin1(name));
 }
@@ -118,6 +130,49 @@ class TestOscilloscope : public QObject {
     QVERIFY(!chart.tracesCsv({}).contains("\n1,"));
     chart.ClearGraf();
     for (int layer = 1; layer <= ScopeChart::kLayerCount; ++layer) QCOMPARE(chart.itemCount(layer), 0);
+  }
+
+  // Held at "Pause At:", every event runs the same tick again. The chart keeps
+  // only the latest drawing of that tick, joined to the one before, so a sweep
+  // held for an hour holds as many items as one held for a second.
+  void heldTickKeepsOnePieceOnTheChart() {
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
+    registerProbes(circuit);
+    circuit.directory.registerClass("Step_1", [](const std::string& n) { return std::make_unique<Drifting>(n); });
+    circuit.Grid.setCell(ConnectionTable::ColSource, 1, "Step_1");
+    circuit.Grid.setCell(ConnectionTable::ColSink, 1, "Scope_Blue");
+    circuit.Grid.setCell(ConnectionTable::ColSourcePort, 1, "0");
+    circuit.Grid.setCell(ConnectionTable::ColSinkPort, 1, "0");
+    osc.FormCreate();
+    osc.liveClock().stop();
+    osc.setPauseValue(20);
+    osc.findChild<QPushButton*>("btnPauseAt")->setChecked(true);
+    const ScopeChart::Layer& blue = osc.Scope().chartLayer(1);
+    for (int event = 0; event < 30; ++event) osc.clockStep();
+    QCOMPARE(circuit.FTick, 19);
+    const int items = osc.Scope().itemCount(1);
+    const std::size_t runs = blue.runs.size();
+    for (int event = 0; event < 2000; ++event) osc.clockStep();
+    QCOMPARE(circuit.FTick, 19);
+    QCOMPARE(osc.Scope().itemCount(1), items);
+    QCOMPARE(blue.runs.size(), runs);
+    // What shows at the held tick is the latest computation, reached without
+    // a gap from where tick 18 ended.
+    const auto& source = static_cast<Drifting&>(circuit.directory.find("Step_1"));
+    const double rest = circuit.FVr;
+    QCOMPARE(blue.runs.back().points.back(), QPointF(20, rest + source.computed));
+    const auto& points = blue.runs.back().points;
+    QCOMPARE(points[points.size() - 3].x(), 19.0);
+    QCOMPARE(points[points.size() - 2], QPointF(19, rest + source.computed - 1));
+    QCOMPARE(blue.samples[19], rest + source.computed);
+
+    // Released, the next event runs the held tick once more and moves on;
+    // from then on the trace grows by one piece a tick.
+    osc.findChild<QPushButton*>("btnPauseAt")->setChecked(false);
+    for (int event = 0; event < 10; ++event) osc.clockStep();
+    QCOMPARE(circuit.FTick, 29);
+    QCOMPARE(osc.Scope().itemCount(1), items + 9);
   }
 
   void chartPaintsAtFrameRateNeverWhileSuppressed() {
