@@ -61,21 +61,60 @@ std::string readWholeFile(const std::string& path, std::size_t limit) {
   return data;
 }
 
+namespace {
+
+// The file a name stands for: a symbolic link is followed to what it names
+// (also when that does not exist yet), so saving through a link replaces its
+// target and the link stays a link.
+std::string linkTarget(const std::string& path) {
+  std::string resolved = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return resolved;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096), '\0');
+    const ssize_t n = ::readlink(resolved.c_str(), target.data(), target.size());
+    if (n < 0) fail(errno, path);
+    target.resize(static_cast<std::size_t>(n));
+    if (target.empty()) fail(ENOENT, path);
+    if (target.front() != '/') {
+      const std::size_t slash = resolved.rfind('/');
+      if (slash != std::string::npos) target = resolved.substr(0, slash + 1) + target;
+    }
+    resolved = target;
+  }
+  fail(ELOOP, path);
+}
+
+// Whether the user may write the file that is to be replaced. The rename
+// beside it would succeed on a file the user may not write (only the folder
+// counts for a rename), so the file's own permission is asked first. A file
+// without any write permission is read-only for everyone, root included, as
+// a read-only plan is meant to be.
+int refusalToWrite(const std::string& file, const struct stat& st) {
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  if (::access(file.c_str(), W_OK) != 0) return errno;
+  return 0;
+}
+
+}  // namespace
+
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
   if (path.empty()) fail(ENOENT, path);
+  const std::string file = linkTarget(path);
   // Keep the mode of a file being replaced; a new one gets 0666 less the umask.
   mode_t mode = 0666;
   struct stat existing {};
-  const bool replacing = ::stat(path.c_str(), &existing) == 0;
+  const bool replacing = ::stat(file.c_str(), &existing) == 0;
   if (replacing) {
     if (S_ISDIR(existing.st_mode)) fail(EISDIR, path);
+    if (const int refusal = refusalToWrite(file, existing)) fail(refusal, path);
     mode = existing.st_mode & 07777;
   }
 
   std::string temp;
   Fd f;
   for (int attempt = 0; attempt < 100 && f.fd < 0; ++attempt) {
-    temp = path + ".~" + std::to_string(::getpid()) + "." + std::to_string(tempCounter++);
+    temp = file + ".~" + std::to_string(::getpid()) + "." + std::to_string(tempCounter++);
     f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (f.fd < 0 && errno != EEXIST) fail(errno, path);
   }
@@ -107,7 +146,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     ::unlink(temp.c_str());
     fail(error, path);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
     fail(error, path);

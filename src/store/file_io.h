@@ -31,7 +31,10 @@ std::string readWholeFile(const std::string& path, std::size_t limit = kMaxFileS
 
 // Writes a temporary file beside `path`, flushes it to disk and renames it
 // over `path`, so a crash or a full disk never leaves a half-written file and
-// a refused write leaves the old file as it was. Throws FileError.
+// a refused write leaves the old file as it was. A symbolic link is written
+// through to the file it names; a replaced file keeps its permissions; a file
+// the user may not write (or that has no write permission at all) is refused
+// with the system's text for it and stays as it was. Throws FileError.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // The one backup a file keeps beside itself: `path` + ".bak".

@@ -485,6 +485,47 @@ TEST_F(StoreFiles, ARefusedWriteReportsAndLeavesTheOldFile) {
   EXPECT_NE(messages_[0].find("[" + nowhere + "]"), std::string::npos);
 }
 
+TEST_F(StoreFiles, SavingOverAPlanRespectsItsPermissionsAndLinks) {
+  const fs::path plan = dir_ / "plan.pln";
+  const auto modeOf = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+
+  // A read-only plan is refused with the system's text and stays as it was.
+  spit(plan, "kept");
+  fs::permissions(plan, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  try {
+    writeFileAtomically(plan.string(), "new");
+    FAIL() << "the read-only plan was replaced";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Permission denied\n[" + plan.string() + "]");
+  }
+  EXPECT_EQ(slurp(plan), "kept");
+  EXPECT_EQ(filesInFolder(), (Strings{"plan.pln"}));
+
+  // A writable one keeps its permissions when replaced.
+  fs::permissions(plan, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  writeFileAtomically(plan.string(), "new");
+  EXPECT_EQ(slurp(plan), "new");
+  EXPECT_EQ(modeOf(plan), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // Through a symbolic link (relative, and a chain of two) the target is
+  // written and the links stay links; a link to a file not there yet makes it.
+  fs::create_directory(dir_ / "plans");
+  fs::rename(plan, dir_ / "plans" / "real.pln");
+  fs::create_symlink("plans/real.pln", dir_ / "link.pln");
+  fs::create_symlink(dir_ / "link.pln", dir_ / "link2.pln");
+  writeFileAtomically((dir_ / "link2.pln").string(), "through");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.pln"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link2.pln"));
+  EXPECT_EQ(slurp(dir_ / "plans" / "real.pln"), "through");
+  EXPECT_EQ(modeOf(dir_ / "plans" / "real.pln"),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("plans/later.pln", dir_ / "dangling.pln");
+  writeFileAtomically((dir_ / "dangling.pln").string(), "made");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.pln"));
+  EXPECT_EQ(slurp(dir_ / "plans" / "later.pln"), "made");
+  EXPECT_EQ(filesInFolder(), (Strings{"dangling.pln", "link.pln", "link2.pln", "plans"}));
+}
+
 TEST_F(StoreFiles, KeepBackupHoldsOneCopyOfWhatIsAboutToBeReplaced) {
   const std::string file = working().string();
   const fs::path backup = dir_ / "default.ini.bak";

@@ -139,10 +139,14 @@ void PlanCommands::Load() {
 
   // From here on this instance writes nothing, so it cannot overwrite the
   // working file the next instance is about to read.
+  const bool wasDisabled = host_.store && host_.store->DisableAll();
   if (host_.store) host_.store->SetDisableAll(true);
   try {
     replaceWorkingFile(chosen, workingFile_);
   } catch (const FileError& e) {
+    // Nothing was replaced: this run goes on, and its work must still reach
+    // the working file (and any plan saved) as before.
+    if (host_.store) host_.store->SetDisableAll(wasDisabled);
     reportFailure(QString::fromStdString(e.what()));
     return;
   }
@@ -169,11 +173,16 @@ void PlanCommands::SaveAs() {
   // plan is what it was at start (or at the last save).
   if (host_.mainSaver) host_.mainSaver->SaveProperties();
   if (saveAsPauseMs > 0) QThread::msleep(static_cast<unsigned long>(saveAsPauseMs));
+  // The user asked for this file: it is written even where the store holds
+  // back its own saves, never just renamed to without a word.
+  const bool disabled = host_.store->DisableAll();
+  host_.store->SetDisableAll(false);
   try {
     host_.store->SaveFile(chosen.toStdString());
   } catch (const FileError& e) {
     reportFailure(QString::fromStdString(e.what()));
   }
+  host_.store->SetDisableAll(disabled);
 }
 
 void PlanCommands::Clear() {

@@ -103,6 +103,7 @@ class TestPlanCommands : public QObject {
   void saveAsWritesTheStoreUnderTheChosenName();
   void clearDeletesTheWorkingFile();
   void refusalsAreReportedAndTheProgramKeepsRunning();
+  void aFailedLoadLosesNoWork();
   void cancelledDialogsChangeNothing();
   void workingFileFallsBackToTheDataFolder();
   void plansAreListedWhateverTheCaseOfTheirExtension();
@@ -215,7 +216,8 @@ void TestPlanCommands::refusalsAreReportedAndTheProgramKeepsRunning() {
   writeFile(blocker, "x");
   const QString unwritable = blocker + QStringLiteral("/default.ini");
 
-  {  // Load whose copy is refused: nothing restarts, nothing closes, nothing is saved later.
+  {  // Load whose copy is refused: nothing restarts, nothing closes, and the
+     // store still saves (nothing was replaced).
     Bench b(unwritable);
     writeFile(b.path("plan.pln"), "plan");
     DialogAnswers answers;
@@ -224,7 +226,20 @@ void TestPlanCommands::refusalsAreReportedAndTheProgramKeepsRunning() {
     QCOMPARE(answers.messages, QStringList{refusal(ENOTDIR, unwritable)});
     QVERIFY(b.started.isEmpty());
     QCOMPARE(b.window.closes, 0);
-    QVERIFY(b.store.DisableAll());
+    QVERIFY(!b.store.DisableAll());
+  }
+  {  // SaveAs over a read-only plan: refused with the system's text, the plan
+     // as it was, the store on its file.
+    Bench b;
+    writeFile(b.path("locked.pln"), "locked");
+    QFile::setPermissions(b.path("locked.pln"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const std::string before = b.store.GetFileName();
+    DialogAnswers answers;
+    answers.fileAnswers << b.path("locked.pln");
+    b.commands->SaveAs();
+    QCOMPARE(answers.messages, QStringList{refusal(EACCES, b.path("locked.pln"))});
+    QCOMPARE(readFile(b.path("locked.pln")), QByteArray("locked"));
+    QCOMPARE(b.store.GetFileName(), before);
   }
   {  // SaveAs to a place that cannot be written: the store keeps its file.
     Bench b;
@@ -244,6 +259,31 @@ void TestPlanCommands::refusalsAreReportedAndTheProgramKeepsRunning() {
     b.commands->Delete();
     QCOMPARE(answers.messages, QStringList{refusal(EISDIR, b.path("folder.pln"))});
   }
+}
+
+// A plan that cannot be read: the working file stays, and everything the
+// session does from then on still reaches the disk.
+void TestPlanCommands::aFailedLoadLosesNoWork() {
+  Bench b;
+  writeFile(b.path("default.ini"), "working");
+  QDir(b.dir.path()).mkdir(QStringLiteral("broken.pln"));
+  DialogAnswers answers;
+  answers.fileAnswers << b.path("broken.pln") << b.path("saved.pln");
+  b.commands->Load();
+  QCOMPARE(answers.messages, QStringList{refusal(EISDIR, b.path("broken.pln"))});
+  QCOMPARE(readFile(b.path("default.ini")), QByteArray("working"));
+  QVERIFY(!b.store.DisableAll());
+
+  b.store.WriteString("frmStep_1.cbOn", "State", "0");
+  b.commands->SaveAs();
+  QVERIFY(readFile(b.path("saved.pln")).startsWith("\x78\x9c"));
+  b.store.WriteString("frmStep_1.cbOn", "State", "1");
+  b.store.Close();  // the exit save
+  TPropSaveFile reread;
+  reread.SetCompressFile(true);
+  reread.LoadFile(b.path("saved.pln").toStdString());
+  QCOMPARE(reread.ReadString("frmStep_1.cbOn", "State", ""), std::string("1"));
+  QCOMPARE(answers.messages.size(), 1);
 }
 
 void TestPlanCommands::cancelledDialogsChangeNothing() {
