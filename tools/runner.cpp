@@ -202,6 +202,8 @@ Runner::Runner(const QString& absolutePlan, const QStringList& watch) : watch_(w
   // What the program does when its main window is first activated: icons of
   // the plan onto the field, part windows prepared.
   windows_->mainWindow().firstActivation();
+  // No event loop runs here: what start-up held back is said now.
+  ui::deliverWaitingMessages();
   Circuit& circuit = windows_->mainWindow().circuit();
   chart_ = std::make_unique<TraceChart>(circuit.chart);
   circuit.chart = chart_.get();

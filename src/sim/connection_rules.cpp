@@ -38,9 +38,10 @@ const char* ConnectionRules::kindRuleMessage(const std::string& source, const st
   return nullptr;
 }
 
-ConnectResult ConnectionRules::ConnectByClick(const std::string& iconName, int W, int H, int X, int Y) {
+ConnectResult ConnectionRules::ConnectByClick(const std::string& iconName, int W, int H, int X, int Y, int currentRow) {
   ConnectionTable::Batch batch(grid_);
   ConnectResult res;
+  res.currentRow = currentRow;
   auto refuse = [&](MessageTarget where, const char* text) {
     res.result = false;
     res.where = where;
@@ -74,7 +75,7 @@ ConnectResult ConnectionRules::ConnectByClick(const std::string& iconName, int W
   }
 
   // A scope takes one input: wiring into a scope that has one removes it first.
-  if (familyOf(SinkIcon.Name) == PartFamily::Scope) clearScopeInput(iconName);
+  if (familyOf(SinkIcon.Name) == PartFamily::Scope) res.currentRow = clearScopeInput(iconName, res.currentRow);
 
   if (FoundSource && FoundSink) {
     if (SourceIcon.Name == SinkIcon.Name) {
@@ -104,6 +105,7 @@ ConnectResult ConnectionRules::ConnectByClick(const std::string& iconName, int W
     OrderConnections();
     grid_.RenumberGrid();
     const SortResult sorted = SortConnections();
+    if (sorted.currentRow != 0) res.currentRow = sorted.currentRow;
     if (sorted.loopFound) {
       // The wire stays: the message only tells that no order settles.
       res.where = MessageTarget::MessageBox;
@@ -116,7 +118,7 @@ ConnectResult ConnectionRules::ConnectByClick(const std::string& iconName, int W
   return res;
 }
 
-void ConnectionRules::clearScopeInput(const std::string& pressedIcon) {
+int ConnectionRules::clearScopeInput(const std::string& pressedIcon, int currentRow) {
   // The scope is fixed before the walk: the pending sink name is overwritten
   // with the pressed icon's name below, and comparing against that would
   // delete rows into an unrelated part.
@@ -131,6 +133,7 @@ void ConnectionRules::clearScopeInput(const std::string& pressedIcon) {
     if (currentRow > 1) --currentRow;
   }
   RefreshTable();
+  return currentRow;
 }
 
 void ConnectionRules::OrderConnections() {
@@ -173,7 +176,7 @@ SortResult ConnectionRules::SortConnections() {
         grid_.moveRow(fed, row);
         ++moved;
         grid_.RenumberGrid();
-        currentRow = row;
+        out.currentRow = row;
       }
     }
     ++out.passes;

@@ -22,11 +22,15 @@ struct ConnectResult {
   bool result = true;  // false: the press was refused (the icon must not be dragged)
   MessageTarget where = MessageTarget::None;
   std::string text;
+  // The grid's current row after the press: the row it had, unless one of the
+  // two steps that move it did (a scope's input cleared, SortConnections).
+  int currentRow = 0;
 };
 
 struct SortResult {
   int passes = 0;
   bool loopFound = false;  // gave up after too many passes; the order is left as it stands
+  int currentRow = 0;      // the row made current by the last move; 0 when nothing moved
 };
 
 class ConnectionRules {
@@ -46,7 +50,9 @@ class ConnectionRules {
   // One left- (or middle-) button press at (X, Y) inside the icon `iconName` of
   // width W and height H. Changes the table only through an accepted wire, the
   // tidy step of a completed pair, or the clearing of a scope's input.
-  ConnectResult ConnectByClick(const std::string& iconName, int W, int H, int X, int Y);
+  // `currentRow` is the grid's current row as the user left it (0: none); the
+  // grid owns it, and the result says where it is to be afterwards.
+  ConnectResult ConnectByClick(const std::string& iconName, int W, int H, int X, int Y, int currentRow = 0);
 
   // First reordering after a new row: steps to the top, scope rows towards the end.
   void OrderConnections();
@@ -64,9 +70,6 @@ class ConnectionRules {
   bool FoundSource = false;
   bool FoundSink = false;
 
-  // The grid's current (selected) row; the grid view follows it.
-  int currentRow = 1;
-
   // Set by the window: draw the wires again (RefreshTable).
   std::function<void()> drawWires;
 
@@ -75,7 +78,8 @@ class ConnectionRules {
  private:
   // The text for a refused pair of kinds, or nullptr when the kinds may connect.
   static const char* kindRuleMessage(const std::string& source, const std::string& sink);
-  void clearScopeInput(const std::string& pressedIcon);
+  // Returns the current row after the walk.
+  int clearScopeInput(const std::string& pressedIcon, int currentRow);
 
   ConnectionTable& grid_;
 };

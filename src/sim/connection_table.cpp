@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "sim/part_names.h"
+
 namespace kinetra {
 
 namespace {
@@ -57,6 +59,28 @@ void ConnectionTable::RenumberGrid() {
     }
   }
   if (any) changed();
+}
+
+std::string removedRowsMessage(const std::vector<RemovedRow>& rows) {
+  std::string text = "The plan's connection table names parts that do not exist. These connections were removed:";
+  const auto shown = [](const std::string& name) { return name.empty() ? std::string("(empty)") : name; };
+  for (const RemovedRow& r : rows)
+    text += "\nRow " + std::to_string(r.row) + ": " + shown(r.source) + " to " + shown(r.sink);
+  return text;
+}
+
+std::vector<RemovedRow> ConnectionTable::removeRowsNamingUnknownParts() {
+  std::vector<RemovedRow> removed;
+  const auto unknown = [](const std::string& name) { return !name.empty() && !isPartName(name); };
+  for (int r = 1; r <= kMaxConnections; ++r)
+    if (unknown(rows_[r][ColSource]) || unknown(rows_[r][ColSink]))
+      removed.push_back({r, rows_[r][ColSource], rows_[r][ColSink]});
+  if (removed.empty()) return removed;
+  Batch batch(*this);
+  // Bottom up, so the numbers of the rows still to go stay as they were.
+  for (auto it = removed.rbegin(); it != removed.rend(); ++it) deleteRow(it->row);
+  RenumberGrid();
+  return removed;
 }
 
 void ConnectionTable::RemoveEntry(const std::string& name) {

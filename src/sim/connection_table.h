@@ -12,6 +12,17 @@
 
 namespace kinetra {
 
+// A row of the table as it stood before it was removed.
+struct RemovedRow {
+  int row = 0;  // its number in the table at the time
+  std::string source;
+  std::string sink;
+};
+
+// What the user is told about rows removed for naming something that is not a
+// part: one line per row with its number and both names.
+std::string removedRowsMessage(const std::vector<RemovedRow>& rows);
+
 class ConnectionTable {
  public:
   static constexpr int kRowCount = 120;  // including the header row
@@ -66,6 +77,10 @@ class ConnectionTable {
   bool toggleIsps(int row);
   // Empties every cell of the data rows (the header stays).
   void clear();
+  // Deletes every row whose Source or Sink names something that is not one of
+  // the 164 parts (a damaged or hand-edited plan: no tick could run it), then
+  // renumbers. Returns the rows removed, in table order, with their numbers.
+  std::vector<RemovedRow> removeRowsNamingUnknownParts();
 
   // Notified after every change, so the grid view and the wires can follow.
   // Returns an id for removeListener.

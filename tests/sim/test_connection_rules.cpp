@@ -181,14 +181,16 @@ TEST(ConnectionRules, SamePartAndDuplicateAreRefusedWithoutText) {
 TEST(ConnectionRules, ScopeKeepsOneInput) {
   Fixture f;
   ASSERT_TRUE(f.wire("Step_1", "Scope_Blue").result);
-  f.rules.currentRow = 3;
   const int drawn = f.wiresDrawn;
 
-  EXPECT_TRUE(pressSource(f.rules, "Axon_1").result);
-  EXPECT_TRUE(pressSink(f.rules, "Scope_Blue").result);  // removes the old input, adds nothing
+  // The grid's current row is the user's: a press that moves nothing leaves it.
+  EXPECT_EQ(f.rules.ConnectByClick("Axon_1", W, H, 75, 10, 3).currentRow, 3);
+  // Removing the scope's input moves it up by one.
+  const ConnectResult cleared = f.rules.ConnectByClick("Scope_Blue", W, H, 5, 10, 3);
+  EXPECT_TRUE(cleared.result);  // removes the old input, adds nothing
   EXPECT_EQ(f.grid.FirstFreeRow(), 1);
   EXPECT_FALSE(f.rules.FoundSource || f.rules.FoundSink);
-  EXPECT_EQ(f.rules.currentRow, 2);
+  EXPECT_EQ(cleared.currentRow, 2);
   EXPECT_GT(f.wiresDrawn, drawn);
 
   ASSERT_TRUE(f.wire("Axon_1", "Scope_Blue").result);
@@ -278,6 +280,8 @@ TEST(ConnectionRules, SortConnectionsPutsFeedersFirst) {
     EXPECT_EQ(connections(f.grid), (std::vector<Pair>{{"Synapse_1", "Dendrite_1"}, {"Dendrite_1", "Soma_1"}}));
     EXPECT_EQ(s.passes, 2);  // the second pass moves nothing
     EXPECT_FALSE(s.loopFound);
+    EXPECT_EQ(s.currentRow, 2);                          // where the moved row landed becomes current
+    EXPECT_EQ(f.rules.SortConnections().currentRow, 0);  // nothing moved: the current row stays
   }
   {
     Fixture f;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -110,6 +111,41 @@ TEST(ConnectionTable, RemoveEntryDeletesEveryRowNamingThePart) {
   t.RemoveEntry("Axon_1");
   EXPECT_EQ(t.FirstFreeRow(), 3);
   EXPECT_EQ(t.cell(ConnectionTable::ColSource, 10), "");
+}
+
+TEST(ConnectionTable, RowsNamingUnknownPartsAreRemovedAndListed) {
+  ConnectionTable t;
+  fill(t, {{"Step_26", "Synapse_1"},
+           {"Step_1", "Synapse_1"},
+           {"Synapse_1", "Dendrite_1"},
+           {"Dendrite_1", "Scope_Yellow"},
+           {"Soma_11", "step_1"},
+           {"Soma_1", "Scope_Red"}});
+  // Below a gap the rows are not run, but a bad name there goes too; an
+  // empty cell is no name.
+  t.setCell(ConnectionTable::ColSource, 8, "Axon_26");
+  t.setCell(ConnectionTable::ColSink, 9, "Axon_2");
+  const std::vector<RemovedRow> removed = t.removeRowsNamingUnknownParts();
+  std::vector<std::tuple<int, std::string, std::string>> got;
+  for (const RemovedRow& r : removed) got.emplace_back(r.row, r.source, r.sink);
+  EXPECT_EQ(got, (std::vector<std::tuple<int, std::string, std::string>>{{1, "Step_26", "Synapse_1"},
+                                                                         {4, "Dendrite_1", "Scope_Yellow"},
+                                                                         {5, "Soma_11", "step_1"},
+                                                                         {8, "Axon_26", ""}}));
+  EXPECT_EQ(connections(t),
+            (std::vector<Pair>{{"Step_1", "Synapse_1"}, {"Synapse_1", "Dendrite_1"}, {"Soma_1", "Scope_Red"}}));
+  EXPECT_EQ(t.cell(ConnectionTable::ColNumber, 3), "3");
+  EXPECT_EQ(t.cell(ConnectionTable::ColSink, 5), "Axon_2");
+  EXPECT_EQ(removedRowsMessage(removed),
+            "The plan's connection table names parts that do not exist. These connections were removed:\n"
+            "Row 1: Step_26 to Synapse_1\n"
+            "Row 4: Dendrite_1 to Scope_Yellow\n"
+            "Row 5: Soma_11 to step_1\n"
+            "Row 8: Axon_26 to (empty)");
+  // A sound table is left alone.
+  const auto version = t.version();
+  EXPECT_TRUE(t.removeRowsNamingUnknownParts().empty());
+  EXPECT_EQ(t.version(), version);
 }
 
 TEST(ConnectionTable, ANewConnectionStartsExcitatory) {

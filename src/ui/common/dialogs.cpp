@@ -1,8 +1,12 @@
 #include "ui/common/dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
+#include <deque>
 
 namespace kinetra::ui {
 
@@ -15,9 +19,59 @@ FileHook& fileHook() {
   static FileHook hook;
   return hook;
 }
-}  // namespace
 
-void showMessage(QWidget* parent, const QString& text) {
+// The one reporter every message goes through.
+struct Reporter {
+  struct Waiting {
+    QPointer<QWidget> parent;
+    QString text;
+  };
+  int holds = 0;
+  int open = 0;  // our boxes and file dialogs open now (nested event loops)
+  std::deque<Waiting> waiting;
+  bool scheduled = false;
+};
+Reporter& reporter() {
+  static Reporter r;
+  return r;
+}
+
+// A modal window that is not ours (a dialog of the toolkit's own).
+bool foreignModalOpen() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activeModalWidget() != nullptr;
+}
+
+bool mustWait() {
+  const Reporter& r = reporter();
+  return r.holds > 0 || r.open > 0 || foreignModalOpen();
+}
+
+// Delivery from the event loop: at once after our own box or dialog closed,
+// and every so often while a modal window of someone else's is in the way.
+void scheduleDelivery() {
+  Reporter& r = reporter();
+  if (r.scheduled || r.waiting.empty() || r.holds > 0 || !QCoreApplication::instance()) return;
+  r.scheduled = true;
+  const int delayMs = r.open == 0 && foreignModalOpen() ? 100 : 0;
+  QTimer::singleShot(delayMs, QCoreApplication::instance(), [] {
+    reporter().scheduled = false;
+    deliverWaitingMessages();
+  });
+}
+
+// Counts a nested event loop of ours for as long as it runs.
+struct OpenWindow {
+  OpenWindow() { ++reporter().open; }
+  ~OpenWindow() {
+    --reporter().open;
+    scheduleDelivery();
+  }
+  OpenWindow(const OpenWindow&) = delete;
+  OpenWindow& operator=(const OpenWindow&) = delete;
+};
+
+void present(QWidget* parent, const QString& text) {
+  OpenWindow open;
   if (messageHook()) {
     messageHook()(text);
     return;
@@ -26,7 +80,46 @@ void showMessage(QWidget* parent, const QString& text) {
   box.exec();
 }
 
+}  // namespace
+
+void showMessage(QWidget* parent, const QString& text) {
+  if (mustWait()) {
+    reporter().waiting.push_back({parent, text});
+    scheduleDelivery();
+    return;
+  }
+  present(parent, text);
+}
+
+MessageHold::MessageHold() {
+  ++reporter().holds;
+}
+
+MessageHold::~MessageHold() {
+  --reporter().holds;
+  scheduleDelivery();
+}
+
+void deliverWaitingMessages() {
+  Reporter& r = reporter();
+  while (!r.waiting.empty()) {
+    if (mustWait()) {
+      scheduleDelivery();
+      return;
+    }
+    const Reporter::Waiting next = r.waiting.front();
+    r.waiting.pop_front();
+    // A parent that has gone meanwhile leaves the box without one.
+    present(next.parent.data(), next.text);
+  }
+}
+
+int waitingMessages() {
+  return static_cast<int>(reporter().waiting.size());
+}
+
 QString chooseFile(QWidget* parent, const FileRequest& request) {
+  OpenWindow open;
   if (fileHook()) return fileHook()(request);
   QFileDialog dialog(parent, request.title, request.directory, request.filter);
   dialog.setDefaultSuffix(request.defaultSuffix);
@@ -65,6 +158,7 @@ DialogAnswers::DialogAnswers() : previousMessage_(messageHook()), previousFile_(
 }
 
 DialogAnswers::~DialogAnswers() {
+  reporter().waiting.clear();
   messageHook() = std::move(previousMessage_);
   fileHook() = std::move(previousFile_);
 }

@@ -10,8 +10,28 @@ class QWidget;
 
 namespace kinetra::ui {
 
-// A plain message box with only an OK button.
+// A plain message box with only an OK button. One box at a time, never over
+// another modal window: a message that comes while a box or dialog is open, or
+// while start-up holds messages, waits, and the waiting ones are shown in turn
+// once nothing is in the way (from the event loop).
 void showMessage(QWidget* parent, const QString& text);
+
+// While one lives, messages wait. Start-up holds them, so no box opens before
+// the program's windows are up. Holds nest; the last one to go lets the
+// waiting messages out from the event loop.
+class MessageHold {
+ public:
+  MessageHold();
+  ~MessageHold();
+  MessageHold(const MessageHold&) = delete;
+  MessageHold& operator=(const MessageHold&) = delete;
+};
+
+// Shows the waiting messages now, unless something is still in the way (a
+// program that runs no event loop: the headless runner).
+void deliverWaitingMessages();
+// How many messages wait.
+int waitingMessages();
 
 enum class FileDialogKind {
   Open,  // pick an existing file to read
@@ -38,7 +58,8 @@ void setFileHook(FileHook hook);
 
 // Installs both hooks for its lifetime, records every message and answers file
 // dialogs from a queue (an empty queue answers "cancelled"); restores the hooks
-// that were in place before.
+// that were in place before. Messages still waiting when it goes are dropped,
+// so none of them reaches a real box.
 class DialogAnswers {
  public:
   DialogAnswers();

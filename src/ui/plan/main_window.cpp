@@ -122,6 +122,10 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
   // whatever those set wins over the stored value.
   saver_ = new TPropSaveMain(this, store_.get(), *saverSpecFor(QStringLiteral("frmBodyPlan")));
   saver_->restore();
+  // A row that names no part could never run: every tick would fail on it.
+  // Such rows go now, and the user hears once which they were.
+  const std::vector<kinetra::RemovedRow> unknown = circuit_->Grid.removeRowsNamingUnknownParts();
+  if (!unknown.empty()) showMessage(this, QString::fromStdString(kinetra::removedRowsMessage(unknown)));
   planCommands_ = std::make_unique<PlanCommands>(PlanCommands::hostFor(*this, *store_, saver_), workingFile_);
   connect(menuItem("mnuLoadPlan"), &QAction::triggered, this, [this] { planCommands_->Load(); });
   connect(menuItem("mnuSavePlanAs"), &QAction::triggered, this, [this] { planCommands_->SaveAs(); });
@@ -504,8 +508,11 @@ void TfrmBodyPlan::setIconColours(const QString& name, std::optional<QColor> fil
 // Wiring and drops
 
 bool TfrmBodyPlan::ConnectByClick(PartIcon& icon, int X, int Y) {
-  const kinetra::ConnectResult r = rules_->ConnectByClick(icon.name().toStdString(), icon.width(), icon.height(), X, Y);
-  grid_->setCurrentTableRow(rules_->currentRow);
+  const int current = grid_->currentTableRow();
+  const kinetra::ConnectResult r =
+      rules_->ConnectByClick(icon.name().toStdString(), icon.width(), icon.height(), X, Y, current);
+  // The grid owns its current row; only the steps that move it change it.
+  if (r.currentRow != current) grid_->setCurrentTableRow(r.currentRow);
   const QString text = QString::fromStdString(r.text);
   if (r.where == kinetra::MessageTarget::StatusBar)
     setStatusText(kMessagePanel, text);
@@ -644,12 +651,6 @@ void TfrmBodyPlan::closeEvent(QCloseEvent* event) {
   palette_->expand();
   event->accept();
   emit closed();
-}
-
-void TfrmBodyPlan::keyReleaseEvent(QKeyEvent* event) {
-  QWidget* focus = QApplication::focusWidget();
-  if (!focus || focus == this) showMessage(this, "in ON KEYUP ");
-  QMainWindow::keyReleaseEvent(event);
 }
 
 void TfrmBodyPlan::resizeEvent(QResizeEvent* event) {

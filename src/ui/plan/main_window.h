@@ -171,7 +171,6 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

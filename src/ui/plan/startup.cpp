@@ -56,7 +56,7 @@ void bringToFront(QWidget* window) {
   window->activateWindow();
 }
 
-ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) {
+ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hold_(std::make_unique<MessageHold>()) {
   const StartupOptions options = resolvedStartupOptions(startOptions);
   if (!options.plan.isEmpty()) planMessage_ = openPlanAtStart(options.plan, options.workingFile);
 
@@ -118,20 +118,36 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) {
   links.groupSet = groupSet_;
   links.showScopeScale = [osc](int scale) { osc->Scope().SetScaleVisible(scale, true); };
   main.setLinks(std::move(links));
+  // A fault in every tick opened its box once; how often it came since shows
+  // in the message panel.
+  QObject::connect(osc, &TfrmOscilloscope::tickErrorRepeated, &main, [&main](const QString& text, quint64 times) {
+    main.setStatusText(TfrmBodyPlan::kMessagePanel, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
+                                                        QStringLiteral(" (%1 times)").arg(times));
+  });
 
   if (!options.plan.isEmpty() && planMessage_.isEmpty())
     main.setStatusText(PlanCommands::kPlanPanel, QFileInfo(options.plan).fileName());
 
+  // Said over the window it concerns, once start-up is over.
+  if (!planMessage_.isEmpty()) showMessage(&main, planMessage_);
   if (options.show) {
     oscilloscope_->show();
     main.show();
     bringToFront(&main);
+    // Start-up ends with the main window's first activation; only then may a
+    // box open (a box first would keep the window from being activated, and
+    // the plan's icons from the field).
+    QTimer::singleShot(0, &main, [this] {
+      main_->firstActivation();
+      hold_.reset();
+    });
+  } else {
+    hold_.reset();
   }
-  // Said over the window it concerns, once the program is running.
-  if (!planMessage_.isEmpty()) QTimer::singleShot(0, &main, [&main, text = planMessage_] { showMessage(&main, text); });
 }
 
 ApplicationWindows::~ApplicationWindows() {
+  hold_.reset();
   // Every window stores its state while all of them still exist.
   if (main_) main_->saveStateAtExit();
   // The clock stops with its window; the rest go before the main window that

@@ -13,6 +13,7 @@
 
 namespace kinetra::ui {
 
+class MessageHold;
 class TfrmBodyPlan;
 
 // A bare window with the right object name and caption, for windows whose
@@ -74,6 +75,9 @@ class ApplicationWindows {
  private:
   void created(const QString& className, QWidget* window);
 
+  // Messages wait until start-up is over: the windows are built and, when
+  // shown, the main window has put the plan's icons on the field.
+  std::unique_ptr<MessageHold> hold_;
   std::unique_ptr<TfrmBodyPlan> main_;
   QPointer<QWidget> oscilloscope_;
   QPointer<QWidget> ipsp_;

@@ -13,6 +13,7 @@ LiveClock::LiveClock(QObject* parent) : QObject(parent) {
 }
 
 void LiveClock::start() {
+  errorTimes_.clear();
   started_ = std::chrono::steady_clock::now();
   due_ = 0;
   timer_.start();
@@ -37,9 +38,14 @@ bool LiveClock::runStep() {
   }
   if (!failure.isNull()) {
     ++errors_;
+    const std::uint64_t times = ++errorTimes_[failure];
     // Still guarded while the handler's box is open: timer events that arrive
     // in its event loop run no step and open no second box.
-    if (onError_) onError_(failure);
+    if (times == 1) {
+      if (onError_) onError_(failure);
+    } else if (onRepeat_) {
+      onRepeat_(failure, times);
+    }
   }
   inStep_ = false;
   return failure.isNull();

@@ -8,15 +8,19 @@
 // replayed as a burst.
 //
 // An error thrown by a step ends that step (and the rest of this event's
-// catch-up), is reported once through the error handler, and the next event
-// runs again. The handler usually opens a modal box; while it is open no
-// further step runs, so boxes never pile up.
+// catch-up), and the next event runs again. Each distinct error text is
+// reported once through the error handler for as long as the clock runs; when
+// the same text comes again the repeat handler hears how often it has come,
+// so a fault that recurs every tick opens one box, not one a millisecond. The
+// error handler usually opens a modal box; while it is open no further step
+// runs.
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 
 namespace kinetra::ui {
 
@@ -29,7 +33,12 @@ class LiveClock : public QObject {
   explicit LiveClock(QObject* parent = nullptr);
 
   void setStep(std::function<void()> step) { step_ = std::move(step); }
+  // The first time a text comes.
   void setErrorHandler(std::function<void(const QString& text)> handler) { onError_ = std::move(handler); }
+  // Every later time, with the number of times it has come so far.
+  void setRepeatHandler(std::function<void(const QString& text, std::uint64_t times)> handler) {
+    onRepeat_ = std::move(handler);
+  }
 
   void start();
   void stop();
@@ -49,6 +58,8 @@ class LiveClock : public QObject {
   QTimer timer_;
   std::function<void()> step_;
   std::function<void(const QString&)> onError_;
+  std::function<void(const QString&, std::uint64_t)> onRepeat_;
+  std::map<QString, std::uint64_t> errorTimes_;  // since the clock started
   std::chrono::steady_clock::time_point started_;
   std::int64_t due_ = 0;  // milliseconds already accounted for since the start
   std::uint64_t completed_ = 0;

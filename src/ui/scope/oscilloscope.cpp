@@ -80,6 +80,17 @@ TfrmOscilloscope::TfrmOscilloscope(kinetra::Circuit& circuit, kinetra::Simulatio
   clock_ = std::make_unique<kinetra::SimulationClock>(circuit_, std::move(dispatch), *this, *scope_);
   live_.setStep([this] { clockStep(); });
   live_.setErrorHandler([this](const QString& text) { showMessage(this, text); });
+  // A fault in every tick would say so a thousand times a second; the count
+  // goes out at a rate a person can read.
+  repeatTimer_ = new QTimer(this);
+  repeatTimer_->setSingleShot(true);
+  repeatTimer_->setInterval(250);
+  connect(repeatTimer_, &QTimer::timeout, this, [this] { emit tickErrorRepeated(repeatedError_, repeatedTimes_); });
+  live_.setRepeatHandler([this](const QString& text, std::uint64_t times) {
+    repeatedError_ = text;
+    repeatedTimes_ = times;
+    if (!repeatTimer_->isActive()) repeatTimer_->start();
+  });
 }
 
 TfrmOscilloscope::~TfrmOscilloscope() {

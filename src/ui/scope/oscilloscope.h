@@ -6,6 +6,7 @@
 // creation (FormCreate).
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -68,6 +69,11 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   // the file dialog seam. False when cancelled or a write failed.
   bool exportSweep();
 
+ signals:
+  // An error inside a tick came again (its first time opened a box): the
+  // text and how often it has come, at most a few times a second.
+  void tickErrorRepeated(const QString& text, quint64 times);
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -96,6 +102,9 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   QLineEdit* neright_ = nullptr;
   QPushButton* btnExport_ = nullptr;
 
+  QString repeatedError_;
+  quint64 repeatedTimes_ = 0;
+  QTimer* repeatTimer_ = nullptr;
   double pauseValue_ = 0;
   bool adjustingRange_ = false;
   std::unique_ptr<kinetra::TickDispatcher> ownDispatcher_;

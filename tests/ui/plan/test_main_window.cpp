@@ -1,6 +1,7 @@
 // The main window driven as a user drives it: icons dragged from the palette,
 // wires made by presses on the icons' edge strips, the table clicked, parts
 // docked from their windows.
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -65,6 +66,9 @@ class TestMainWindow : public QObject {
   void rightPressOpensTheWindowInsideTheField();
   void dockReturnsTheIconAndRemovesItsRows();
   void gridClicksDeleteAndRowDrag();
+  void deleteAfterAnIconPressRemovesTheSelectedRow();
+  void keyReleaseOnTheWindowOpensNoBox();
+  void aFaultInEveryTickOpensOneBox();
   void returnPartsToPaletteAndScopePlaces();
   void menusAndTheStripCursor();
   void longHintsOfEveryWindowReachTheMessagePanel();
@@ -466,6 +470,64 @@ void TestMainWindow::gridClicksDeleteAndRowDrag() {
   QTest::keyClick(grid, Qt::Key_Delete);
   QCOMPARE(connections(t), QStringList{first});
   QTRY_COMPARE(field()->paintedWires().size(), size_t(1));
+}
+
+// The grid's current row is the user's: a press on an icon that makes no wire
+// must not move it, so Delete removes the row the user selected.
+void TestMainWindow::deleteAfterAnIconPressRemovesTheSelectedRow() {
+  showAndActivate(main());
+  toField("Step_1", {30, 30});
+  toField("Step_2", {30, 90});
+  toField("Step_3", {30, 150});
+  toField("Dendrite_1", {250, 30});
+  wire("Step_1", "Dendrite_1");
+  wire("Step_2", "Dendrite_1");
+  wire("Step_3", "Dendrite_1");
+  const ConnectionTable& t = main().circuit().Grid;
+  const QStringList before = connections(t);
+  QCOMPARE(before.size(), 3);
+
+  ConnectionGridView* grid = main().Grid();
+  const QModelIndex row2 = grid->model()->index(1, ConnectionTable::ColSource);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row2).center());
+  QCOMPARE(grid->currentTableRow(), 2);
+  press(icon("Dendrite_1"), middle(icon("Dendrite_1")));
+  QCOMPARE(grid->currentTableRow(), 2);
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Delete);
+  QCOMPARE(connections(t), (QStringList{before[0], before[2]}));
+}
+
+void TestMainWindow::keyReleaseOnTheWindowOpensNoBox() {
+  showAndActivate(main());
+  // No control has the focus: the window itself gets the keys.
+  if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+  QTest::keyClick(&main(), Qt::Key_A);
+  QTest::keyClick(&main(), Qt::Key_Escape);
+  QVERIFY(answers_->messages.isEmpty());
+}
+
+// An error inside a tick is said once per distinct text while the clock
+// runs; the message panel counts how often it came.
+void TestMainWindow::aFaultInEveryTickOpensOneBox() {
+  auto* osc = qobject_cast<TfrmOscilloscope*>(windows_->oscilloscope());
+  QVERIFY(osc);
+  ConnectionTable& t = main().circuit().Grid;
+  auto setRow = [&t](const char* source, const char* sink) {
+    t.setCell(ConnectionTable::ColSource, 1, source);
+    t.setCell(ConnectionTable::ColSink, 1, sink);
+    t.setCell(ConnectionTable::ColSourcePort, 1, "0");
+    t.setCell(ConnectionTable::ColSinkPort, 1, "0");
+  };
+  setRow("Step_26", "Synapse_1");
+  for (int event = 0; event < 200; ++event) QVERIFY(!osc->liveClock().runStep());
+  QCOMPARE(answers_->messages, QStringList{"Class TfrmStep_26 not found"});
+  QTRY_COMPARE(main().statusText(TfrmBodyPlan::kMessagePanel), QString("Class TfrmStep_26 not found (200 times)"));
+  // Another fault has its own box.
+  setRow("Step_1", "Synapse_51");
+  QVERIFY(!osc->liveClock().runStep());
+  QCOMPARE(answers_->messages.size(), 2);
+  QCOMPARE(answers_->messages[1], QString("Class TfrmSynapse_51 not found"));
 }
 
 void TestMainWindow::returnPartsToPaletteAndScopePlaces() {
