@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <cstdio>
 
+#include "ui/common/quit_requests.h"
 #include "ui/plan/command_line.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/startup.h"
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
 
   int result = 0;
   {
+    // A logout, a shutdown, `kill` or Ctrl+C end the program as the user's
+    // close does, so nothing of the session is lost; one that comes during
+    // start-up is answered once the windows are up.
+    kinetra::ui::QuitRequests quitRequests;
     kinetra::ui::StartupOptions options;
     options.plan = line.plan;
     kinetra::ui::ApplicationWindows windows(options);
@@ -61,6 +66,7 @@ int main(int argc, char** argv) {
     // program ends with the main window.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&windows.mainWindow(), &kinetra::ui::TfrmBodyPlan::closed, &app, &QApplication::quit);
+    kinetra::ui::closeOnQuitRequests(windows.mainWindow(), quitRequests);
     result = QApplication::exec();
   }
   return result;

@@ -375,10 +375,11 @@ void TfrmOscilloscope::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TfrmOscilloscope::closeEvent(QCloseEvent* event) {
-  clock_->close();
-  neLeft_->setText(fmt("#0.#", sliderRange_->PositionLeft()));
-  neright_->setText(fmt("#0.#", sliderRange_->PositionRight()));
-  event->accept();
+  // The window has no close box and lives as long as the program: a close
+  // request from outside (the window manager) would stop the clock for good
+  // with nothing to start it again, so it is refused. The thumbs' positions
+  // reach the saved state as they move.
+  event->ignore();
 }
 
 // --- export -----------------------------------------------------------------

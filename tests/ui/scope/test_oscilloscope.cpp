@@ -482,6 +482,21 @@ class TestOscilloscope : public QObject {
     QTRY_VERIFY(!chart.crossHairVisible());
   }
 
+  // The window has no close box; a close request from outside (the window
+  // manager) is refused, so the clock never stops for good.
+  void closeRequestsAreRefused() {
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
+    osc.FormCreate();
+    QVERIFY(scope.show());
+    QVERIFY(!(osc.windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!osc.close());
+    QVERIFY(osc.isVisible());
+    QVERIFY(osc.liveClock().isActive());
+    const int tick = circuit.FTick;
+    QTRY_VERIFY(circuit.FTick > tick + 5);
+  }
+
   void liveClockRunsOnTimerAndReportsErrorsOnce() {
     OscilloscopeFixture scope;
     auto& [circuit, osc] = scope;
