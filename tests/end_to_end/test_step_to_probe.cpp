@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "end_to_end_tests.h"
 #include "gui_helpers.h"
 #include "sim/circuit.h"
 #include "ui/common/dialogs.h"
@@ -90,15 +91,8 @@ class TestStepToProbe : public QObject {
   }
 };
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  app.setAttribute(Qt::AA_Use96Dpi);
-  // A fresh start every time, and no working file written beside the binary.
-  QTemporaryDir scratch;
-  kinetra::ui::setDefaultWorkingFile(scratch.filePath(QStringLiteral("default.ini")), true);
-  TestStepToProbe test;
-  return QTest::qExec(&test, argc, argv);
+std::unique_ptr<QObject> makeStepToProbeTest() {
+  return std::make_unique<TestStepToProbe>();
 }
 
 #include "test_step_to_probe.moc"
