@@ -55,7 +55,10 @@ int main(int argc, char** argv) {
   wall.start();
   double rss2 = 0;
   QTimer::singleShot(2000, [&] { rss2 = residentMegabytes(); });
-  QTimer::singleShot(kRunMs, &app, &QApplication::quit);
+  // exit, not quit: quitting closes the windows, and the oscilloscope's close
+  // stops its clock for good.
+  const auto endPhase = [] { QCoreApplication::exit(0); };
+  QTimer::singleShot(kRunMs, &app, endPhase);
   app.exec();
   const double seconds = wall.nsecsElapsed() * 1e-9;
   const double cpu = threadCpuSeconds() - cpu0;
@@ -88,7 +91,7 @@ int main(int argc, char** argv) {
     heldRss0 = residentMegabytes();
     heldTicks0 = osc.liveClock().stepsRun();
     heldWall.start();
-    QTimer::singleShot(kHoldMs, &app, &QApplication::quit);
+    QTimer::singleShot(kHoldMs, &app, endPhase);
   });
   waitForHold.start();
   app.exec();

@@ -376,10 +376,17 @@ void TfrmOscilloscope::mouseMoveEvent(QMouseEvent* event) {
 
 void TfrmOscilloscope::closeEvent(QCloseEvent* event) {
   // The window has no close box and lives as long as the program: a close
-  // request from outside (the window manager) would stop the clock for good
-  // with nothing to start it again, so it is refused. The thumbs' positions
-  // reach the saved state as they move.
-  event->ignore();
+  // request from the window system would stop the clock for good with
+  // nothing to start it again, so it is refused. The program's own close (the
+  // application closing its windows as it quits) goes ahead.
+  if (event->spontaneous()) {
+    event->ignore();
+    return;
+  }
+  clock_->close();
+  neLeft_->setText(fmt("#0.#", sliderRange_->PositionLeft()));
+  neright_->setText(fmt("#0.#", sliderRange_->PositionRight()));
+  event->accept();
 }
 
 // --- export -----------------------------------------------------------------

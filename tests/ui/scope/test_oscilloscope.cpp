@@ -3,6 +3,7 @@
 // markers, the crosshair feeding "Pause At:", errors inside a tick, and the
 // scope probe windows.
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -482,19 +484,27 @@ class TestOscilloscope : public QObject {
     QTRY_VERIFY(!chart.crossHairVisible());
   }
 
-  // The window has no close box; a close request from outside (the window
-  // manager) is refused, so the clock never stops for good.
+  // The window has no close box; a close request from the window system is
+  // refused, so the clock never stops for good. The program's own close at
+  // quit still goes ahead (a refusal there would cancel the quit).
   void closeRequestsAreRefused() {
     OscilloscopeFixture scope;
     auto& [circuit, osc] = scope;
     osc.FormCreate();
     QVERIFY(scope.show());
     QVERIFY(!(osc.windowFlags() & Qt::WindowCloseButtonHint));
-    QVERIFY(!osc.close());
+    // As the window system delivers it (sending an event makes it ours).
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    static_cast<QObject&>(osc).event(&request);
+    QVERIFY(!request.isAccepted());
     QVERIFY(osc.isVisible());
     QVERIFY(osc.liveClock().isActive());
     const int tick = circuit.FTick;
     QTRY_VERIFY(circuit.FTick > tick + 5);
+
+    QVERIFY(osc.close());
+    QVERIFY(!osc.liveClock().isActive());
   }
 
   void liveClockRunsOnTimerAndReportsErrorsOnce() {
