@@ -162,6 +162,39 @@ void ConnectionTable::clear() {
   changed();
 }
 
+namespace {
+
+// A row that holds nothing but its own number, as renumbering leaves it.
+bool isNumberedBlank(const std::array<std::string, ConnectionTable::kColCount>& row, int index) {
+  if (row[ConnectionTable::ColNumber] != std::to_string(index)) return false;
+  for (int c = 1; c < ConnectionTable::kColCount; ++c)
+    if (!row[c].empty()) return false;
+  return true;
+}
+
+}  // namespace
+
+ConnectionTable::Snapshot ConnectionTable::snapshot() const {
+  int last = kRowCount - 1;
+  while (last >= 1 && isNumberedBlank(rows_[last], last)) --last;
+  Snapshot s;
+  s.rows.assign(rows_.begin() + 1, rows_.begin() + last + 1);
+  return s;
+}
+
+void ConnectionTable::restore(const Snapshot& snapshot) {
+  const int kept = static_cast<int>(std::min<std::size_t>(snapshot.rows.size(), kMaxConnections));
+  for (int r = 1; r < kRowCount; ++r) {
+    if (r <= kept) {
+      rows_[r] = snapshot.rows[r - 1];
+    } else {
+      for (auto& c : rows_[r]) c.clear();
+      rows_[r][ColNumber] = std::to_string(r);
+    }
+  }
+  changed();
+}
+
 int ConnectionTable::addListener(std::function<void()> listener) {
   const int id = nextListenerId_++;
   listeners_.emplace_back(id, std::move(listener));

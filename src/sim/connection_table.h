@@ -82,6 +82,17 @@ class ConnectionTable {
   // renumbers. Returns the rows removed, in table order, with their numbers.
   std::vector<RemovedRow> removeRowsNamingUnknownParts();
 
+  // The data rows as they stand, for putting the table back exactly (undo).
+  // The rows at the end that hold nothing but their own number are left out:
+  // a plan uses a handful of the 119 rows.
+  struct Snapshot {
+    std::vector<std::array<std::string, kColCount>> rows;  // from row 1 on
+    friend bool operator==(const Snapshot&, const Snapshot&) = default;
+  };
+  Snapshot snapshot() const;
+  // Every data row as the snapshot has it; notified once.
+  void restore(const Snapshot& snapshot);
+
   // Notified after every change, so the grid view and the wires can follow.
   // Returns an id for removeListener.
   int addListener(std::function<void()> listener);

@@ -199,6 +199,11 @@ bool NumSpin::restoreText(std::string_view text) {
   return true;
 }
 
+void NumSpin::restoreState(const State& s) {
+  value_ = s.value;
+  text_ = s.text;
+}
+
 NumEdit::NumEdit(std::string pattern, double value) : pattern_(std::move(pattern)), value_(value) {
   text_ = formatFloat(pattern_, value_);
 }
@@ -223,6 +228,12 @@ bool NumEdit::setText(std::string_view text) {
   text_ = std::string(text);
   stale_ = false;
   return true;
+}
+
+void NumEdit::restoreState(const State& s) {
+  value_ = s.value;
+  text_ = s.text;
+  stale_ = false;
 }
 
 NumLab::NumLab(std::string leftText, std::string rightText, int decimals)

@@ -55,6 +55,16 @@ class NumSpin {
   bool enabled() const { return enabled_; }
   void setEnabled(bool e) { enabled_ = e; }
 
+  // What the field holds and shows, for putting it back exactly (undo). A
+  // restore reports no change: whatever the change computed is put back too.
+  struct State {
+    double value = 0.0;
+    std::string text;
+    friend bool operator==(const State&, const State&) = default;
+  };
+  State state() const { return {value_, text_}; }
+  void restoreState(const State& s);
+
   // Called after a change of the shown text.
   std::function<void()> onValueChanged;
   // Called after a text was read back from a plan.
@@ -84,6 +94,14 @@ class NumEdit {
   const std::string& pattern() const { return pattern_; }
   void setValue(double v);
   bool setText(std::string_view text);  // restore from a plan: shown exactly as stored
+
+  struct State {
+    double value = 0.0;
+    std::string text;
+    friend bool operator==(const State&, const State&) = default;
+  };
+  State state() const { return {value_, text()}; }
+  void restoreState(const State& s);
 
  private:
   std::string pattern_;

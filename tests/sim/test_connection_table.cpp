@@ -215,3 +215,50 @@ TEST(ConnectionTable, NotificationVersionAndBatch) {
   EXPECT_EQ(a, 2);
   EXPECT_EQ(b, 3);
 }
+
+namespace {
+
+std::vector<std::vector<std::string>> allCells(const ConnectionTable& t) {
+  std::vector<std::vector<std::string>> out;
+  for (int r = 0; r < ConnectionTable::kRowCount; ++r) {
+    out.emplace_back();
+    for (int c = 0; c < ConnectionTable::kColCount; ++c) out.back().push_back(t.cell(c, r));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(ConnectionTable, SnapshotPutsEveryCellBackExactly) {
+  // A fresh table (no row numbered yet), a renumbered one with a gap row, an
+  // inhibitory mark and a stray number, and a full one.
+  ConnectionTable fresh;
+  ConnectionTable gapped;
+  fill(gapped, {{"Step_1", "Synapse_1"}, {"Synapse_1", "Dendrite_1"}, {"", ""}, {"Dendrite_1", "Soma_1"}});
+  gapped.toggleIsps(2);
+  gapped.RenumberGrid();
+  gapped.setCell(ConnectionTable::ColNumber, 60, "x");
+  ConnectionTable full;
+  for (int r = 1; r <= ConnectionTable::kMaxConnections; ++r) {
+    full.setCell(ConnectionTable::ColSource, r, "Step_" + std::to_string(r));
+    full.setCell(ConnectionTable::ColSink, r, "Scope_Red");
+  }
+  for (ConnectionTable* t : {&fresh, &gapped, &full}) {
+    const auto cells = allCells(*t);
+    const ConnectionTable::Snapshot s = t->snapshot();
+    int notified = 0;
+    t->addListener([&notified] { ++notified; });
+    const auto version = t->version();
+    t->clear();
+    fill(*t, {{"Axon_1", "Synapse_9"}});
+    t->RenumberGrid();
+    EXPECT_NE(t->snapshot(), s);
+    notified = 0;
+    t->restore(s);
+    EXPECT_EQ(allCells(*t), cells);
+    EXPECT_EQ(notified, 1);
+    EXPECT_NE(t->version(), version);  // the dispatcher's cache looks again
+  }
+  // The rows after the last one in use, holding only their number, are not kept.
+  EXPECT_EQ(gapped.snapshot().rows.size(), 60u);
+}

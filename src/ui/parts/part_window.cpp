@@ -264,8 +264,7 @@ void PartWindow::refreshControls() {
   if (frame_) frame_->refreshViews();
 }
 
-void PartWindow::cbOnClick() {
-  const bool on = cbOn_->isChecked();
+void PartWindow::showOnState(bool on) {
   const PartKind& kind = partKind(family_);
   if (const std::optional<QColor>& text = on ? kind.windowTextOn : kind.windowTextOff) {
     // The window's own font follows the state; the frame and the strip keep
@@ -274,6 +273,12 @@ void PartWindow::cbOnClick() {
     p.setColor(QPalette::WindowText, *text);
     setPalette(p);
   }
+}
+
+void PartWindow::cbOnClick() {
+  const bool on = cbOn_->isChecked();
+  const PartKind& kind = partKind(family_);
+  showOnState(on);
   const IconColours& c = on ? kind.iconOn : kind.iconOff;
   host_.setIconColours(partName_, c.fill, c.gradientEnd, c.font);
   if (frame_) frame_->setPartOn(on);
@@ -281,15 +286,28 @@ void PartWindow::cbOnClick() {
   refreshControls();
 }
 
+void PartWindow::settingsRestored() {
+  const bool on = frame_ ? frame_->partOn() : cbOn_->isChecked();
+  {
+    const QSignalBlocker block(cbOn_);
+    cbOn_->setChecked(on);
+  }
+  showOnState(on);
+  if (partKind(family_).hideWhenOff && !on) hide();
+  refreshControls();
+}
+
 void PartWindow::btnDisconnectClick() {
-  host_.RemoveEntry(partName_);
+  host_.recordEdit(QStringLiteral("Disconnect ") + partName_, [this] { host_.RemoveEntry(partName_); });
   hide();
 }
 
 void PartWindow::btnDockClick() {
-  host_.RemoveEntry(partName_);
-  host_.RenumberGrid();
-  host_.dockIcon(partName_);
+  host_.recordEdit(QStringLiteral("Dock ") + partName_, [this] {
+    host_.RemoveEntry(partName_);
+    host_.RenumberGrid();
+    host_.dockIcon(partName_);
+  });
   hide();
 }
 

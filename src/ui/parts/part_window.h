@@ -111,6 +111,10 @@ class PartWindow : public QWidget {
   void cbOnClick();
   void btnDisconnectClick();
   void btnDockClick();
+  // The part's settings were put back by undo or redo: the window shows
+  // them (the "On" box too) without running any of its actions, except that
+  // a step put back off is hidden, as switching it off does.
+  void settingsRestored();
 
   PartWindowHost& host() { return host_; }
   kinetra::Circuit& circuit() { return circuit_; }
@@ -121,6 +125,8 @@ class PartWindow : public QWidget {
 
  private:
   void applySizeLimits();
+  // The window's own font colour follows the "On" state (somas).
+  void showOnState(bool on);
   QString partName_;
   kinetra::PartFamily family_;
   kinetra::Part& part_;

@@ -4,6 +4,8 @@
 // palette. The main window implements it; tests can fake it.
 #include <QColor>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace kinetra::ui {
@@ -23,6 +25,14 @@ class PartWindowHost {
   // Recolours the part's icon; an absent colour stays as it is.
   virtual void setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
                               std::optional<QColor> font) = 0;
+  // Runs an edit of the plan as one step of the undo history, named `text`;
+  // `parts` are the parts whose settings it changes. A host without a
+  // history only runs it.
+  virtual void recordEdit(const QString& text, const std::function<void()>& edit, const QStringList& parts = {}) {
+    (void)text;
+    (void)parts;
+    edit();
+  }
 };
 
 }  // namespace kinetra::ui

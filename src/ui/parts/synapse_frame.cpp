@@ -77,16 +77,29 @@ bool SynapseFrameWidget::partOn() const {
 }
 
 void SynapseFrameWidget::rbEPSPClick() {
-  part_.rbEPSPClick();
-  if (window_ && part_.cbOn())
-    window_->host().setIconColours(window_->partName(), QColor(192, 192, 192), std::nullopt, std::nullopt);
-  emit edited();
+  chooseKind(QStringLiteral("EPSP "), [this] {
+    part_.rbEPSPClick();
+    if (window_ && part_.cbOn())
+      window_->host().setIconColours(window_->partName(), QColor(192, 192, 192), std::nullopt, std::nullopt);
+  });
 }
 
 void SynapseFrameWidget::rbIPSPClick() {
-  part_.rbIPSPClick();
-  if (window_ && part_.cbOn())
-    window_->host().setIconColours(window_->partName(), QColor(255, 0, 0), std::nullopt, std::nullopt);
+  chooseKind(QStringLiteral("IPSP "), [this] {
+    part_.rbIPSPClick();
+    if (window_ && part_.cbOn())
+      window_->host().setIconColours(window_->partName(), QColor(255, 0, 0), std::nullopt, std::nullopt);
+  });
+}
+
+void SynapseFrameWidget::chooseKind(const QString& kind, const std::function<void()>& choose) {
+  // The choice marks the synapse's rows in the table, so it is a step of the
+  // plan's history like a click on their "ISPS" cells. The group set's own
+  // frame has no window and no rows.
+  if (window_)
+    window_->host().recordEdit(kind + window_->partName(), choose, {window_->partName()});
+  else
+    choose();
   emit edited();
 }
 

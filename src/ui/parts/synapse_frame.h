@@ -1,6 +1,8 @@
 #pragma once
 // The synapse's frame: EPSP/IPSP choice, dimensions, in/out read-outs and the
 // STDP weight slider.
+#include <functional>
+
 #include "ui/parts/part_window.h"
 
 class QRadioButton;
@@ -32,6 +34,7 @@ class SynapseFrameWidget : public PartFrameWidget {
   void refreshExtra() override;
 
  private:
+  void chooseKind(const QString& kind, const std::function<void()>& choose);
   kinetra::SynapsePart& part_;
   PartWindow* window_ = nullptr;
   QRadioButton* rbEPSP_;

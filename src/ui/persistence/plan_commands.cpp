@@ -21,6 +21,7 @@
 #include "ui/persistence/prop_savers.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/palette.h"
+#include "ui/plan/plan_history.h"
 
 namespace kinetra::ui {
 
@@ -117,6 +118,10 @@ PlanCommands::Host PlanCommands::hostFor(TfrmBodyPlan& window, kinetra::store::T
       window.SetSmallestIconToFront(window.group(f));
   };
   host.setStatusText = [&window](int panel, const QString& text) { window.setStatusText(panel, text); };
+  host.recordEdit = [&window](const QString& text, const std::function<void()>& edit) {
+    window.history().record(text, edit);
+  };
+  host.clearHistory = [&window] { window.history().clear(); };
   return host;
 }
 
@@ -150,6 +155,7 @@ void PlanCommands::Load() {
     reportFailure(QString::fromStdString(e.what()));
     return;
   }
+  if (host_.clearHistory) host_.clearHistory();
 
   const bool restarted = !underDebugger() && startInstance && startInstance(QCoreApplication::applicationFilePath());
   if (!restarted) {
@@ -186,8 +192,16 @@ void PlanCommands::SaveAs() {
 }
 
 void PlanCommands::Clear() {
-  if (host_.returnPartsToPalette) host_.returnPartsToPalette();
-  if (host_.restackPalettes) host_.restackPalettes();
+  // The field and the table can be put back; the working file is written
+  // again at exit in any case.
+  auto clearField = [this] {
+    if (host_.returnPartsToPalette) host_.returnPartsToPalette();
+    if (host_.restackPalettes) host_.restackPalettes();
+  };
+  if (host_.recordEdit)
+    host_.recordEdit(QStringLiteral("Clear"), clearField);
+  else
+    clearField();
   try {
     deleteFile(workingFile_);
   } catch (const FileError& e) {

@@ -57,6 +57,10 @@ class PlanCommands {
     // Smallest icon in front in the axon, dendrite, soma, step and synapse groups.
     std::function<void()> restackPalettes;
     std::function<void(int panel, const QString& text)> setStatusText;
+    // Runs an edit of the plan as one step of the undo history ("Clear").
+    std::function<void(const QString& text, const std::function<void()>& edit)> recordEdit;
+    // Empties the undo history: a loaded plan starts a history of its own.
+    std::function<void()> clearHistory;
   };
 
   // `workingFile` is the file Load copies over and Clear deletes. The dialogs

@@ -195,7 +195,7 @@ void TStretchHandle::Attach(QWidget* control) {
 }
 
 void TStretchHandle::Detach() {
-  dragging_ = false;
+  endDrag();
   while (!marks_.empty()) drop(marks_.size() - 1);
 }
 
@@ -237,11 +237,13 @@ void TStretchHandle::place(Mark& m) {
 }
 
 void TStretchHandle::beginDrag(Corner corner, const QPoint& globalPos) {
+  endDrag();
   dragging_ = true;
   dragCorner_ = corner;
   dragStart_ = globalPos;
   for (Mark& m : marks_)
     if (m.control) m.start = m.control->geometry();
+  emit dragStarted(corner);
 }
 
 void TStretchHandle::dragTo(const QPoint& globalPos) {
@@ -276,7 +278,9 @@ void TStretchHandle::dragTo(const QPoint& globalPos) {
 }
 
 void TStretchHandle::endDrag() {
+  if (!dragging_) return;
   dragging_ = false;
+  emit dragFinished(dragCorner_);
 }
 
 bool TStretchHandle::eventFilter(QObject* watched, QEvent* event) {

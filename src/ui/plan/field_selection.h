@@ -90,6 +90,10 @@ class TStretchHandle : public QObject {
  signals:
   // Attached controls were moved or resized.
   void changed();
+  // A move or resize began with a press on a grab square, and ended with its
+  // release (or with the handle detached meanwhile).
+  void dragStarted(Corner corner);
+  void dragFinished(Corner corner);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -27,6 +27,7 @@
 #include "ui/plan/field_selection.h"
 #include "ui/plan/grid_view.h"
 #include "ui/plan/palette.h"
+#include "ui/plan/plan_history.h"
 #include "ui/plan/startup.h"
 
 namespace kinetra::ui {
@@ -104,6 +105,7 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
   layout->addWidget(palette_);
   setCentralWidget(central);
 
+  history_ = new PlanHistory(*this);
   buildMenus();
   buildStatusBar();
   buildIcons();
@@ -187,6 +189,14 @@ void TfrmBodyPlan::buildMenus() {
   add(file, "mnuClearScreen", "Clear");
   add(file, "DeletePlan", "Delete");
 
+  // Between "Body Plan" and "Setup": undo and redo of plan edits, each item
+  // naming the step it takes back or makes again.
+  QMenu* edit = bar->addMenu("Edit");
+  edit->setObjectName("mnuEdit");
+  edit->menuAction()->setObjectName("mnuEdit");
+  edit->addAction(history_->undoAction());
+  edit->addAction(history_->redoAction());
+
   QMenu* setup = bar->addMenu("Setup");
   setup->setObjectName("mnuNetSetup");
   setup->menuAction()->setObjectName("mnuNetSetup");
@@ -248,22 +258,39 @@ void TfrmBodyPlan::buildIcons() {
 }
 
 void TfrmBodyPlan::connectGrid() {
-  // Every toggle redraws the wires, the double click's second one included,
-  // so a wire's colour always shows its row's mark.
-  auto toggleIsps = [this](int col, int row) {
-    if (col == kinetra::ConnectionTable::ColIsps && circuit_->Grid.toggleIsps(row)) DrawWires();
+  // A row as a step's text names it: its connection, or its number when it has none.
+  auto rowText = [this](int row) {
+    const kinetra::TConnect c = circuit_->Grid.getConnection(row);
+    if (c.Source.empty() && c.Sink.empty()) return QStringLiteral("row %1").arg(row);
+    return connectionText(c.Source, c.Sink);
   };
-  connect(grid_, &ConnectionGridView::cellClicked, this, toggleIsps);
-  connect(grid_, &ConnectionGridView::cellDoubleClicked, this, toggleIsps);
-  connect(grid_, &ConnectionGridView::deleteRowRequested, this, [this](int row) {
-    circuit_->Grid.deleteRow(row);
-    DrawWires();
-    RenumberGrid();
+  // Every toggle redraws the wires, the double click's second one included,
+  // so a wire's colour always shows its row's mark. The double click's
+  // toggle continues the click's, so the two leave no step.
+  auto toggleIsps = [this, rowText](int col, int row, bool secondPress) {
+    if (col != kinetra::ConnectionTable::ColIsps) return;
+    PlanHistory::Edit edit(*history_);
+    const QString text = QStringLiteral("ISPS ") + rowText(row);
+    if (circuit_->Grid.toggleIsps(row)) DrawWires();
+    edit.finish(text, QStringLiteral("ISPS %1").arg(row), secondPress);
+  };
+  connect(grid_, &ConnectionGridView::cellClicked, this,
+          [toggleIsps](int col, int row) { toggleIsps(col, row, false); });
+  connect(grid_, &ConnectionGridView::cellDoubleClicked, this,
+          [toggleIsps](int col, int row) { toggleIsps(col, row, true); });
+  connect(grid_, &ConnectionGridView::deleteRowRequested, this, [this, rowText](int row) {
+    history_->record(QStringLiteral("Delete ") + rowText(row), [this, row] {
+      circuit_->Grid.deleteRow(row);
+      DrawWires();
+      RenumberGrid();
+    });
   });
-  connect(grid_, &ConnectionGridView::rowDropped, this, [this](int from, int to) {
-    circuit_->Grid.moveRow(from, to);
-    RenumberGrid();
-    grid_->viewport()->update();
+  connect(grid_, &ConnectionGridView::rowDropped, this, [this, rowText](int from, int to) {
+    history_->record(QStringLiteral("Move ") + rowText(from), [this, from, to] {
+      circuit_->Grid.moveRow(from, to);
+      RenumberGrid();
+      grid_->viewport()->update();
+    });
   });
 }
 
@@ -303,6 +330,11 @@ QAction* TfrmBodyPlan::menuItem(const QString& name) const {
   for (QAction* a : findChildren<QAction*>())
     if (a->objectName() == name) return a;
   return nullptr;
+}
+
+void TfrmBodyPlan::setLinks(Links links) {
+  links_ = std::move(links);
+  if (links_.groupSet) links_.groupSet->addActions({history_->undoAction(), history_->redoAction()});
 }
 
 QMenu* TfrmBodyPlan::fieldPopup() const {
@@ -348,6 +380,8 @@ QWidget* TfrmBodyPlan::partWindow(const QString& partName) {
     w = createPlaceholderWindow("frm" + partName, QString::fromStdString(kinetra::partCaption(partName.toStdString())),
                                 this);
   partWindows_[partName] = w;
+  // Undo and redo work from the part windows too (Dock takes the focus there).
+  w->addActions({history_->undoAction(), history_->redoAction()});
   // A window made again after it was destroyed comes back with its saved settings.
   attachSaver(w);
   return w;
@@ -495,6 +529,10 @@ void TfrmBodyPlan::dockIcon(const QString& name) {
   DrawWires();
 }
 
+void TfrmBodyPlan::recordEdit(const QString& text, const std::function<void()>& edit, const QStringList& parts) {
+  history_->record(text, edit, parts);
+}
+
 void TfrmBodyPlan::setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
                                   std::optional<QColor> font) {
   PartIcon* ic = icon(name);
@@ -507,10 +545,47 @@ void TfrmBodyPlan::setIconColours(const QString& name, std::optional<QColor> fil
 // ---------------------------------------------------------------------------
 // Wiring and drops
 
+namespace {
+
+// What a press on an icon did to the table, as a step names it: the wire it
+// made, or the wires it removed (the input of a scope, rows without ports).
+QString wiringText(const kinetra::ConnectionTable::Snapshot& before, const kinetra::ConnectionTable::Snapshot& after) {
+  using Col = kinetra::ConnectionTable::Column;
+  auto pairs = [](const kinetra::ConnectionTable::Snapshot& t) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& row : t.rows)
+      if (!row[Col::ColSource].empty() && !row[Col::ColSink].empty())
+        out.emplace_back(row[Col::ColSource], row[Col::ColSink]);
+    return out;
+  };
+  const auto was = pairs(before);
+  const auto now = pairs(after);
+  auto missingFrom = [](const auto& list, const auto& from) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& p : list)
+      if (std::find(from.begin(), from.end(), p) == from.end()) out.push_back(p);
+    return out;
+  };
+  const auto added = missingFrom(now, was);
+  if (!added.empty()) return QStringLiteral("Wire ") + connectionText(added.front().first, added.front().second);
+  const auto removed = missingFrom(was, now);
+  if (removed.size() == 1)
+    return QStringLiteral("Remove wire ") + connectionText(removed.front().first, removed.front().second);
+  if (!removed.empty()) return QStringLiteral("Remove %1 wires").arg(removed.size());
+  return QStringLiteral("Wire");
+}
+
+}  // namespace
+
 bool TfrmBodyPlan::ConnectByClick(PartIcon& icon, int X, int Y) {
+  // Only a press that completes a wire, or clears a scope's input, changes
+  // the table; the refusal's message box comes after the step is taken.
+  PlanHistory::Edit edit(*history_);
   const int current = grid_->currentTableRow();
   const kinetra::ConnectResult r =
       rules_->ConnectByClick(icon.name().toStdString(), icon.width(), icon.height(), X, Y, current);
+  if (const kinetra::ConnectionTable::Snapshot* before = edit.tableBefore())
+    edit.finish(wiringText(*before, circuit_->Grid.snapshot()));
   // The grid owns its current row; only the steps that move it change it.
   if (r.currentRow != current) grid_->setCurrentTableRow(r.currentRow);
   const QString text = QString::fromStdString(r.text);
@@ -529,6 +604,11 @@ bool TfrmBodyPlan::acceptsOnGroup(const QWidget& control, const PaletteGroup& gr
 }
 
 void TfrmBodyPlan::dropOnField(PartIcon& icon, const QPoint& fieldPos) {
+  const QString text = (isOnField(icon) ? QStringLiteral("Move ") : QStringLiteral("Place ")) + icon.name();
+  history_->record(text, [&] { placeOnField(icon, fieldPos); });
+}
+
+void TfrmBodyPlan::placeOnField(PartIcon& icon, const QPoint& fieldPos) {
   QWidget* oldParent = icon.parentWidget();
   int inOldParent = 0;
   for (QObject* o : oldParent->children())
@@ -561,6 +641,11 @@ void TfrmBodyPlan::dropOnField(PartIcon& icon, const QPoint& fieldPos) {
 }
 
 void TfrmBodyPlan::dropOnPalette(PaletteGroup& group, PartIcon& icon) {
+  history_->record(QStringLiteral("Return ") + icon.name() + QStringLiteral(" to the palette"),
+                   [&] { placeOnPalette(group, icon); });
+}
+
+void TfrmBodyPlan::placeOnPalette(PaletteGroup& group, PartIcon& icon) {
   if (group.family() == PartFamily::Scope) {
     icon.setParent(&group);
     PositionScopeIcon(icon.name());
@@ -611,6 +696,9 @@ void TfrmBodyPlan::firstActivation() {
     if (isOnField(*ic)) prepareWindow(partWindow(ic->name()));
   for (PartFamily f : {PartFamily::Axon, PartFamily::Dendrite, PartFamily::Soma, PartFamily::Step, PartFamily::Synapse})
     SetSmallestIconToFront(group(f));
+  // What the windows did while their saved state came back is the plan as
+  // loaded, not a step to take back.
+  history_->clear();
   emit firstActivated();
 }
 

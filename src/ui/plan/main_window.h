@@ -36,6 +36,7 @@ namespace kinetra::ui {
 class ConnectionGridView;
 class FieldSelection;
 class PaletteGroup;
+class PlanHistory;
 class PlanCommands;
 class RollOutPalette;
 class TPropSaveMain;
@@ -88,6 +89,8 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   // A menu item by its component name ("mnuGrid", "STDP", ...).
   QAction* menuItem(const QString& name) const;
   QMenu* fieldPopup() const;
+  // The undo history of plan edits, behind the "Edit" menu.
+  PlanHistory& history() const { return *history_; }
 
   // --- part windows -------------------------------------------------------
   using PartWindowFactory = std::function<QWidget*(const QString& partName)>;
@@ -107,7 +110,8 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
     // Makes vertical scale n (1 blue, 2 red, 3 green, 4 black) of the chart visible.
     std::function<void(int scale)> showScopeScale;
   };
-  void setLinks(Links links) { links_ = std::move(links); }
+  // The group set window also takes the Undo and Redo keys.
+  void setLinks(Links links);
   const Links& links() const { return links_; }
 
   // --- the plan editor ----------------------------------------------------
@@ -146,6 +150,7 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   void PositionScopeIcon(const QString& name) override;
   void setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
                       std::optional<QColor> font) override;
+  void recordEdit(const QString& text, const std::function<void()>& edit, const QStringList& parts = {}) override;
 
   // --- IconMouseHandler ---------------------------------------------------
   void iconPressed(PartIcon& icon, QMouseEvent& event) override;
@@ -174,6 +179,9 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The drops without their step in the history.
+  void placeOnField(PartIcon& icon, const QPoint& fieldPos);
+  void placeOnPalette(PaletteGroup& group, PartIcon& icon);
   void buildMenus();
   void buildStatusBar();
   void buildIcons();
@@ -196,6 +204,7 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   RollOutPalette* palette_ = nullptr;
   QLabel* panels_[kStatusPanelCount] = {};
   FieldSelection* selection_ = nullptr;  // a child of the window
+  PlanHistory* history_ = nullptr;       // a child of the window
   std::vector<PartIcon*> icons_;
   std::map<QString, PartIcon*> iconByName_;
   std::map<QString, QPointer<QWidget>> partWindows_;

@@ -11,6 +11,7 @@
 #include "ui/persistence/prop_savers.h"
 #include "ui/persistence/saver_keys.h"
 #include "ui/plan/main_window.h"
+#include "ui/plan/plan_history.h"
 #include "ui/scope/oscilloscope.h"
 #include "ui/scope/scope_chart.h"
 #include "ui/scope/scope_probe_window.h"
@@ -104,7 +105,9 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
   const std::vector<std::string>& order = startupPartOrder();
   for (int i = 0; i < static_cast<int>(order.size()); ++i) {
     if (i == kCloneAfterIndex) {
-      groupSet_ = new TfrmClone(main.circuit(), &main);
+      auto* groupSet = new TfrmClone(main.circuit(), &main);
+      groupSet->setHistory(&main.history());
+      groupSet_ = groupSet;
       created("TfrmClone", groupSet_);
     }
     const QString name = QString::fromStdString(order[i]);

@@ -118,14 +118,16 @@ void ScopeProbeWindow::cbOnClick() {
 }
 
 void ScopeProbeWindow::btnDisconnectClick() {
-  host_.RemoveEntry(name_);
+  host_.recordEdit(QStringLiteral("Disconnect ") + name_, [this] { host_.RemoveEntry(name_); });
   close();
 }
 
 void ScopeProbeWindow::btnDockClick() {
-  host_.RemoveEntry(name_);
-  host_.RenumberGrid();
-  host_.PositionScopeIcon(name_);
+  host_.recordEdit(QStringLiteral("Dock ") + name_, [this] {
+    host_.RemoveEntry(name_);
+    host_.RenumberGrid();
+    host_.PositionScopeIcon(name_);
+  });
   part_.setScaleVisible(false);
   close();
 }

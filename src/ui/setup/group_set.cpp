@@ -100,9 +100,12 @@ TfrmClone::TfrmClone(kinetra::Circuit& circuit, QWidget* parent)
     row->addWidget(p->pnl, 0, Qt::AlignTop);
     p->pnl->hide();
   }
+  connect(SH_, &TStretchHandle::dragStarted, this, &TfrmClone::handleDragStarted);
+  connect(SH_, &TStretchHandle::dragFinished, this, &TfrmClone::handleDragFinished);
 }
 
 TfrmClone::~TfrmClone() {
+  handleEdit_.reset();
   // The handle's grab squares live on the field; take them away first.
   SH_->Detach();
   // The frames view the template parts: they go before the parts do.
@@ -234,7 +237,27 @@ void TfrmClone::setKind(PartFamily kind) {
   if (!p) return;
   // A copy: docking a part changes the field, never the list being walked.
   const QStringList names = p->names;
-  for (const QString& name : names) setOne(*p, name);
+  auto set = [&] {
+    for (const QString& name : names) setOne(*p, name);
+  };
+  if (history_)
+    history_->record(QStringLiteral("Group Set ") + p->heading, set, names);
+  else
+    set();
+}
+
+void TfrmClone::handleDragStarted() {
+  if (history_) handleEdit_ = std::make_unique<PlanHistory::Edit>(*history_);
+}
+
+void TfrmClone::handleDragFinished(TStretchHandle::Corner corner) {
+  if (!handleEdit_) return;
+  const std::vector<QWidget*> marked = SH_->attached();
+  const QString what =
+      marked.size() == 1 ? marked.front()->objectName() : QString::number(marked.size()) + QStringLiteral(" parts");
+  handleEdit_->finish(
+      (corner == TStretchHandle::Corner::BottomRight ? QStringLiteral("Resize ") : QStringLiteral("Move ")) + what);
+  handleEdit_.reset();
 }
 
 void TfrmClone::setOne(const Panel& p, const QString& name) {

@@ -16,6 +16,7 @@
 
 #include "sim/part_names.h"
 #include "ui/plan/field_selection.h"
+#include "ui/plan/plan_history.h"
 
 namespace kinetra {
 class Circuit;
@@ -45,6 +46,9 @@ class TfrmClone : public QWidget {
   // application's windows by object name.
   using WindowFinder = std::function<QWidget*(const QString& objectName)>;
   void setWindowFinder(WindowFinder finder) { findWindow_ = std::move(finder); }
+  // Where a Set and a move or resize through the handle become steps of the
+  // plan's undo history (none: they are not recorded).
+  void setHistory(PlanHistory* history) { history_ = history; }
 
   // The plan field hands over each control inside a completed rubber band.
   void Attach(QWidget* item);
@@ -84,9 +88,15 @@ class TfrmClone : public QWidget {
   void setKind(kinetra::PartFamily kind);
   void setOne(const Panel& p, const QString& name);
 
+  void handleDragStarted();
+  void handleDragFinished(TStretchHandle::Corner corner);
+
   std::vector<std::unique_ptr<Panel>> panels_;
   TStretchHandle* SH_;
   WindowFinder findWindow_;
+  PlanHistory* history_ = nullptr;
+  // A move or resize through the handle, from press to release.
+  std::unique_ptr<PlanHistory::Edit> handleEdit_;
 };
 
 }  // namespace kinetra::ui
