@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -739,6 +740,20 @@ void TfrmBodyPlan::closeEvent(QCloseEvent* event) {
   palette_->expand();
   event->accept();
   emit closed();
+}
+
+void TfrmBodyPlan::keyPressEvent(QKeyEvent* event) {
+  // The Undo and Redo keys are shortcuts of the active window; without one
+  // (the part window that had the focus was just docked) they still arrive here.
+  const QKeySequence pressed(event->keyCombination());
+  for (QAction* a : {history_->undoAction(), history_->redoAction()}) {
+    if (a->shortcuts().contains(pressed)) {
+      a->trigger();
+      event->accept();
+      return;
+    }
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 void TfrmBodyPlan::resizeEvent(QResizeEvent* event) {

@@ -176,6 +176,7 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -446,8 +446,15 @@ void TestPlanHistory::keysUndoAndRedoFromTheMainAndThePartWindows() {
   QTest::keyClick(&main(), Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(&main(), Qt::Key_Y, Qt::ControlModifier);
   QCOMPARE(main().circuit().Grid.FirstFreeRow(), 2);
-  // The keys of the shortcut are not the plain key the window complains about.
+  // The keys of the shortcut, let go in any order, undo once and open no box.
+  main().setFocus();
+  QTest::keyPress(&main(), Qt::Key_Control);
+  QTest::keyPress(&main(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyRelease(&main(), Qt::Key_Control);
+  QTest::keyRelease(&main(), Qt::Key_Z);
+  QCOMPARE(main().circuit().Grid.FirstFreeRow(), 1);
   QVERIFY(answers_->messages.isEmpty());
+  history().redo();
 
   // Dock in the step's window, then Ctrl+Z there.
   main().openPartWindowOnField(*icon("Step_1"));
