@@ -96,20 +96,27 @@ int refusalToWrite(const std::string& file, const struct stat& st) {
   return 0;
 }
 
-}  // namespace
-
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
+// The file `path` stands for, after the refusals a replacement of it would
+// meet; `existing` is filled when there is a file to replace.
+std::string replaceableFile(const std::string& path, struct stat& existing, bool& replacing) {
   if (path.empty()) fail(ENOENT, path);
-  const std::string file = linkTarget(path);
-  // Keep the mode of a file being replaced; a new one gets 0666 less the umask.
-  mode_t mode = 0666;
-  struct stat existing {};
-  const bool replacing = ::stat(file.c_str(), &existing) == 0;
+  std::string file = linkTarget(path);
+  replacing = ::stat(file.c_str(), &existing) == 0;
   if (replacing) {
     if (S_ISDIR(existing.st_mode)) fail(EISDIR, path);
     if (const int refusal = refusalToWrite(file, existing)) fail(refusal, path);
-    mode = existing.st_mode & 07777;
   }
+  return file;
+}
+
+}  // namespace
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+  struct stat existing {};
+  bool replacing = false;
+  const std::string file = replaceableFile(path, existing, replacing);
+  // Keep the mode of a file being replaced; a new one gets 0666 less the umask.
+  const mode_t mode = replacing ? (existing.st_mode & 07777) : 0666;
 
   std::string temp;
   Fd f;
@@ -159,6 +166,11 @@ std::string backupName(const std::string& path) {
 
 std::string keepBackup(const std::string& path) {
   if (!fileExists(path)) return {};
+  // A file the coming save may not replace keeps its older backup: the save
+  // will be refused, and the backup would hold nothing new.
+  struct stat existing {};
+  bool replacing = false;
+  replaceableFile(path, existing, replacing);
   const std::string backup = backupName(path);
   writeFileAtomically(backup, readWholeFile(path));
   return backup;

@@ -43,8 +43,10 @@ std::string backupName(const std::string& path);
 // Keeps what `path` holds now as its backup, replacing an older backup, before
 // something replaces the file. A file that does not exist has nothing to keep
 // and leaves an older backup alone. Returns the backup's name, or "" when
-// nothing was kept. Throws FileError when the file cannot be read or the
-// backup cannot be written; the caller should then leave the file alone.
+// nothing was kept. Throws FileError when the file cannot be read, when the
+// file itself may not be replaced (the refusal writeFileAtomically would give,
+// said before any backup is written), or when the backup cannot be written;
+// the caller should then leave the file alone.
 std::string keepBackup(const std::string& path);
 
 }  // namespace kinetra::store

@@ -4,7 +4,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -553,6 +555,21 @@ TEST_F(StoreFiles, KeepBackupHoldsOneCopyOfWhatIsAboutToBeReplaced) {
     EXPECT_EQ(e.fileName(), backup.string());
   }
   EXPECT_EQ(slurp(working()), std::string("circuit\0\x78\x9c", 10));
+
+  // A file the save may not replace is refused before anything is written:
+  // the older backup is still the one to go back to.
+  fs::remove(backup);
+  spit(backup, "older circuit");
+  fs::permissions(working(), fs::perms::owner_read | fs::perms::group_read);
+  try {
+    keepBackup(file);
+    FAIL() << "a read-only file was not refused";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.fileName(), file);
+    EXPECT_EQ(e.systemText(), std::strerror(EACCES));
+  }
+  EXPECT_EQ(slurp(backup), "older circuit");
+  fs::permissions(working(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(StoreFiles, GlobalFileRegistration) {
