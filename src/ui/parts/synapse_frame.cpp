@@ -71,6 +71,7 @@ void SynapseFrameWidget::attachWindow(PartWindow& window) {
 
 void SynapseFrameWidget::setPartOn(bool on) {
   part_.setOn(on);
+  refreshExtra();
 }
 bool SynapseFrameWidget::partOn() const {
   return part_.cbOn();
@@ -107,6 +108,12 @@ void SynapseFrameWidget::refreshExtra() {
   const kinetra::TSynapseFrame& f = part_.TSynapseFrame1;
   const QColor colour = toQColor(f.Color);
   if (frameColour() != colour) setFrameColour(colour);
+  // Switched off, the synapse ignores a change of kind, so none is offered.
+  const bool on = part_.cbOn();
+  if (rbEPSP_->isEnabled() != on) {
+    rbEPSP_->setEnabled(on);
+    rbIPSP_->setEnabled(on);
+  }
   if (rbEPSP_->isChecked() != f.rbEPSP || rbIPSP_->isChecked() != f.rbIPSP) {
     const QSignalBlocker a(rbEPSP_), b(rbIPSP_);
     if (f.rbIPSP)

@@ -435,14 +435,30 @@ class PartWindowsTest : public QObject {
     QCOMPARE(name(fx.host.colours.back().fill), QStringLiteral("#c0c0c0"));
     QCOMPARE(fx.wireDraws, drawsBefore + 2);
 
-    // Switched off, IPSP only moves the radio button.
+    // Switched off, the synapse would ignore a change of kind, so neither
+    // button takes one: the window keeps showing the kind in force.
+    auto* epsp = child<QRadioButton>(w, "rbEPSP");
+    auto* ipsp = child<QRadioButton>(w, "rbIPSP");
     QTest::mouseClick(child<QCheckBox>(w, "cbOn"), Qt::LeftButton);
+    QVERIFY(!epsp->isEnabled() && !ipsp->isEnabled());
     const size_t coloursBefore = fx.host.colours.size();
-    QTest::mouseClick(child<QRadioButton>(w, "rbIPSP"), Qt::LeftButton);
-    QVERIFY(child<QRadioButton>(w, "rbIPSP")->isChecked());
+    QTest::mouseClick(ipsp, Qt::LeftButton);
+    QVERIFY(epsp->isChecked());
     QCOMPARE(isps(), QStringLiteral("|||"));
     QCOMPARE(frame->frameColour(), QColor(192, 192, 192));
     QCOMPARE(fx.host.colours.size(), coloursBefore);
+    // Switched off by another way (the group set works on the model): the
+    // buttons follow when the window shows the part again.
+    QTest::mouseClick(child<QCheckBox>(w, "cbOn"), Qt::LeftButton);
+    QVERIFY(epsp->isEnabled() && ipsp->isEnabled());
+    auto& model = dynamic_cast<kinetra::SynapsePart&>(fx.circuit.directory.find("Synapse_1"));
+    model.setOn(false);
+    w->refreshControls();
+    QVERIFY(!epsp->isEnabled() && !ipsp->isEnabled());
+    model.setOn(true);
+    w->refreshControls();
+    QTest::mouseClick(ipsp, Qt::LeftButton);
+    QCOMPARE(isps(), QStringLiteral("|Yes||Yes"));
   }
 
   void weightSliderSetsTheWeight() {
