@@ -432,6 +432,19 @@ void ScopeChart::paintLayer(QCPPainter* painter, int n) const {
       pixels[i] = QPointF(xAxis->coordToPixel(run.points[i].x()), yA->coordToPixel(run.points[i].y()));
     painter->drawPolyline(pixels.data(), static_cast<int>(pixels.size()));
   }
+  if (n <= kTraceLayers) {
+    // A small arrowhead inside the plot, its tip on the edge the trace left by.
+    painter->setPen(Qt::NoPen);
+    for (const EdgeMark& m : offScaleMarks(n)) {
+      const double px = xAxis->coordToPixel(m.x);
+      const double edge = yA->coordToPixel(m.top ? yA->range().upper : yA->range().lower);
+      const double base = m.top ? edge + 7 : edge - 7;
+      const QPointF head[3] = {{px, edge}, {px - 4, base}, {px + 4, base}};
+      painter->setBrush(m.colour);
+      painter->drawPolygon(head, 3);
+    }
+    painter->setBrush(Qt::NoBrush);
+  }
   for (const Mark& m : lay.marks)
     markStyle(m.symbol, m.colour).drawShape(painter, xAxis->coordToPixel(m.at.x()), yA->coordToPixel(m.at.y()));
   for (const Label& l : lay.labels) {
@@ -448,6 +461,36 @@ void ScopeChart::paintLayer(QCPPainter* painter, int n) const {
     if (l.align == TextAlign::Right) r.moveRight(anchor.x());
     painter->drawText(r, (l.align == TextAlign::Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, l.text);
   }
+}
+
+std::vector<ScopeChart::EdgeMark> ScopeChart::offScaleMarks(int n) const {
+  std::vector<EdgeMark> marks;
+  if (n < 1 || n > kTraceLayers) return marks;
+  const QCPRange range = layerYAxis(n)->range();
+  const auto side = [&range](double y) { return y > range.upper ? 1 : (y < range.lower ? -1 : 0); };
+  // Runs that continue one another (a change of pen) share one stretch
+  // beyond the edge, and so one mark.
+  int before = 0;
+  const QPointF* last = nullptr;
+  for (const Run& run : layers_[n - 1].runs) {
+    for (std::size_t i = 0; i < run.points.size(); ++i) {
+      const QPointF& p = run.points[i];
+      const QPointF* from = i > 0 ? &run.points[i - 1] : nullptr;
+      if (i == 0 && !(last && *last == p)) before = 0;
+      const int now = side(p.y());
+      if (now != 0 && now != before) {
+        double x = p.x();
+        if (from && from->y() != p.y()) {
+          const double edge = now > 0 ? range.upper : range.lower;
+          x = from->x() + (p.x() - from->x()) * (edge - from->y()) / (p.y() - from->y());
+        }
+        marks.push_back({x, now > 0, run.colour});
+      }
+      before = now;
+    }
+    if (!run.points.empty()) last = &run.points.back();
+  }
+  return marks;
 }
 
 // --- export -----------------------------------------------------------------

@@ -162,6 +162,17 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   // Repaints now if anything changed and painting is not suppressed.
   void flushFrame();
 
+  // Where a trace left its probe's scale: the time at which it crossed the
+  // top or the bottom edge. Each is drawn as a mark on that edge, so a signal
+  // beyond the scale still shows where it went.
+  struct EdgeMark {
+    double x = 0;
+    bool top = false;
+    QColor colour;
+  };
+  // The marks of a trace layer (1-4) on its scale's present range.
+  std::vector<EdgeMark> offScaleMarks(int layer) const;
+
   // The value each probe layer (1-4) showed at each tick of the sweep:
   // "tick,<names...>" with absolute mV, empty where nothing was drawn.
   QString tracesCsv(const QStringList& columnNames) const;
