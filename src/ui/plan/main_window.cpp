@@ -766,6 +766,8 @@ void TfrmBodyPlan::resizeEvent(QResizeEvent* event) {
 
 void TfrmBodyPlan::iconPressed(PartIcon& icon, QMouseEvent& event) {
   if (event.modifiers() & Qt::ShiftModifier) return;
+  // Icons on the palette too: the user is at work on the plan, not the table.
+  field_->setFocus(Qt::MouseFocusReason);
   if (drag_.active()) return;
   partWindow(icon.name());
   const QPoint at = event.position().toPoint();

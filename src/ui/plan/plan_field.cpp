@@ -29,6 +29,9 @@ std::vector<Wire> computeWires(const ConnectionTable& table, const std::function
 PlanField::PlanField(QWidget* parent) : QWidget(parent), color_(kSkyBlue) {
   setObjectName("pnlField");
   setAutoFillBackground(false);
+  // A press on the field or an icon takes the keyboard from the table, so a
+  // key meant for the table (Delete) never acts on it while the user works here.
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 void PlanField::setCaption(const QString& caption) {

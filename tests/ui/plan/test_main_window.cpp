@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "gui_helpers.h"
 #include "sim/part_directory.h"
@@ -67,6 +69,7 @@ class TestMainWindow : public QObject {
   void dockReturnsTheIconAndRemovesItsRows();
   void gridClicksDeleteAndRowDrag();
   void deleteAfterAnIconPressRemovesTheSelectedRow();
+  void deleteActsOnTheTableOnlyWhenItHasTheKeyboard();
   void keyReleaseOnTheWindowOpensNoBox();
   void aFaultInEveryTickOpensOneBox();
   void returnPartsToPaletteAndScopePlaces();
@@ -496,6 +499,42 @@ void TestMainWindow::deleteAfterAnIconPressRemovesTheSelectedRow() {
   grid->setFocus();
   QTest::keyClick(grid, Qt::Key_Delete);
   QCOMPARE(connections(t), (QStringList{before[0], before[2]}));
+}
+
+// A student who selected a row, then went on working on the field, presses
+// Delete meaning the field: the table is left alone.
+void TestMainWindow::deleteActsOnTheTableOnlyWhenItHasTheKeyboard() {
+  showAndActivate(main());
+  toField("Step_1", {30, 30});
+  toField("Step_2", {30, 90});
+  toField("Dendrite_1", {250, 30});
+  wire("Step_1", "Dendrite_1");
+  wire("Step_2", "Dendrite_1");
+  const ConnectionTable& t = main().circuit().Grid;
+  const QStringList before = connections(t);
+  ConnectionGridView* grid = main().Grid();
+  const QPoint row1 = grid->visualRect(grid->model()->index(0, ConnectionTable::ColSource)).center();
+
+  // Whatever the student touched last on the plan: an icon on the field, one
+  // on the palette, the bare field.
+  const std::vector<std::function<void()>> touches{
+      [&] { press(icon("Step_1"), middle(icon("Step_1"))); },
+      [&] { press(icon("Soma_1"), middle(icon("Soma_1"))); },
+      [&] { QTest::mouseClick(field(), Qt::LeftButton, {}, QPoint(400, 300)); },
+  };
+  for (const auto& touch : touches) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row1);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    touch();
+    QWidget* keyboard = QApplication::focusWidget();
+    QVERIFY(keyboard && keyboard != grid);
+    QTest::keyClick(keyboard, Qt::Key_Delete);
+    QCOMPARE(connections(t), before);
+  }
+  // Back in the table, Delete removes the selected row.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+  QCOMPARE(connections(t), QStringList{before[1]});
 }
 
 void TestMainWindow::keyReleaseOnTheWindowOpensNoBox() {
