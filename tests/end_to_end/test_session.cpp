@@ -1,7 +1,7 @@
 // A whole session as a student has it, in one process through the real
 // windows: a circuit built with the mouse, run, held at "Pause At:", stepped,
 // measured with markers, a wire deleted after touching an icon, saved as a
-// plan and started again on that plan. And a start on a damaged plan: one
+// plan, edited further, and started again where it was left. And a start on a damaged plan: one
 // message naming the bad row, once start-up is over, the rest of the plan on
 // the field, and no further box while it runs.
 #include <QApplication>
@@ -71,8 +71,8 @@ class TestSession : public QObject {
     const QString working = dir.filePath("default.ini");
     const QString plan = dir.filePath("session.pln");
     DialogAnswers answers;
-    QStringList tableBefore;
-    QMap<QString, QPoint> fieldBefore;
+    QStringList tableBefore, tableSaved;
+    QMap<QString, QPoint> fieldBefore, fieldSaved;
     {
       ApplicationWindows windows(hiddenStart(working));
       TfrmBodyPlan& main = windows.mainWindow();
@@ -162,13 +162,47 @@ class TestSession : public QObject {
       main.menuItem("mnuSavePlanAs")->trigger();
       QVERIFY(QFile::exists(plan));
       QVERIFY(answers.messages.isEmpty());
-    }
-    // The exit save went to the plan.
-    QVERIFY(!QFile::exists(working));
+      // The window names the plan the session now saves to.
+      QCOMPARE(main.statusText(PlanCommands::kPlanPanel), QString("session.pln"));
+      QVERIFY(main.windowTitle().startsWith("session.pln "));
 
-    // A fresh start on the plan: the same table, the same icons on the field.
-    ApplicationWindows again(hiddenStart(plan, true));
+      // Work goes on after the save: the red probe moved, its wire deleted
+      // in the table.
+      main.activateWindow();
+      QTRY_VERIFY(main.isActiveWindow());
+      toField(main, "Scope_Red", {260, 300});
+      const int redRow = static_cast<int>(connections(table).indexOf("Dendrite_1>Scope_Red"));
+      QVERIFY(redRow >= 0);
+      const QModelIndex red = grid->model()->index(redRow, ConnectionTable::ColSink);
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(red).center());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+      QCOMPARE(connections(table).size(), tableBefore.size() - 1);
+      tableSaved = tableBefore;
+      fieldSaved = fieldBefore;
+      tableBefore = connections(table);
+      fieldBefore = iconsOnField(main);
+      QVERIFY(fieldBefore != fieldSaved);
+    }
+    // The exit save wrote the plan, kept what it held before as its backup,
+    // and wrote the working file too.
+    QVERIFY(QFile::exists(plan + ".bak"));
+    QVERIFY(QFile::exists(working));
+    {  // The backup holds the circuit as "SaveAs" wrote it.
+      ApplicationWindows backup(hiddenStart(plan + ".bak", true));
+      QCOMPARE(connections(backup.mainWindow().circuit().Grid), tableSaved);
+      showAndActivate(backup.mainWindow());
+      QCOMPARE(iconsOnField(backup.mainWindow()), fieldSaved);
+    }
+    {  // The plan holds the last state.
+      ApplicationWindows saved(hiddenStart(plan, true));
+      QCOMPARE(connections(saved.mainWindow().circuit().Grid), tableBefore);
+    }
+
+    // The next start, on the working file, shows the circuit last seen: the
+    // same table, the same icons on the field.
+    ApplicationWindows again(hiddenStart(working, true));
     TfrmBodyPlan& main = again.mainWindow();
+    QCOMPARE(main.statusText(PlanCommands::kPlanPanel), QString("default.ini"));
     QCOMPARE(connections(main.circuit().Grid), tableBefore);
     showAndActivate(main);
     QCOMPARE(iconsOnField(main), fieldBefore);

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "sim/part_names.h"
@@ -85,6 +86,42 @@ void configureWorkingStore(kinetra::store::TPropSaveFile& store, const QString& 
   store.SetCompressFile(true);
   store.SetUseAsGlobalFile(true);
   store.OnMessage = [](const std::string& text) { showMessage(nullptr, QString::fromStdString(text)); };
+  store.OnSaveContent = [workingFile](kinetra::store::TPropSaveFile& s) { saveAtExit(s, workingFile); };
+}
+
+bool sameFile(const QString& a, const QString& b) {
+  const QFileInfo fa(a), fb(b);
+  if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
+  return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+void saveAtExit(kinetra::store::TPropSaveFile& store, const QString& workingFile) {
+  const std::string plan = store.GetFileName();
+  if (plan.empty() || sameFile(QString::fromStdString(plan), workingFile)) {
+    store.SaveFile();
+    return;
+  }
+  const auto report = [&store](const FileError& e) {
+    if (store.OnMessage)
+      store.OnMessage(e.what());
+    else
+      std::fprintf(stderr, "%s\n", e.what());
+  };
+  // The plan first, as the user chose it; a backup that cannot be made leaves
+  // the plan as it was, since the working file still gets this run's work.
+  try {
+    kinetra::store::keepBackup(plan);
+    store.SaveFile();
+  } catch (const FileError& e) {
+    report(e);
+  }
+  if (const kinetra::store::TMemIniFileEx* doc = store.IniFile()) {
+    try {
+      kinetra::store::writeFileAtomically(workingFile.toStdString(), doc->FileBytes());
+    } catch (const FileError& e) {
+      report(e);
+    }
+  }
 }
 
 bool debuggerAttached() {
@@ -122,6 +159,7 @@ PlanCommands::Host PlanCommands::hostFor(TfrmBodyPlan& window, kinetra::store::T
     window.history().record(text, edit);
   };
   host.clearHistory = [&window] { window.history().clear(); };
+  host.showPlanInUse = [&window] { window.showPlanInUse(); };
   return host;
 }
 
@@ -184,11 +222,14 @@ void PlanCommands::SaveAs() {
   const bool disabled = host_.store->DisableAll();
   host_.store->SetDisableAll(false);
   try {
+    // A plan saved over keeps what it held, one generation back.
+    kinetra::store::keepBackup(chosen.toStdString());
     host_.store->SaveFile(chosen.toStdString());
   } catch (const FileError& e) {
     reportFailure(QString::fromStdString(e.what()));
   }
   host_.store->SetDisableAll(disabled);
+  if (host_.showPlanInUse) host_.showPlanInUse();
 }
 
 void PlanCommands::Clear() {

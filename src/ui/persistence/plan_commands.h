@@ -38,9 +38,17 @@ void replaceWorkingFile(const QString& plan, const QString& workingFile);
 // itself changes nothing.
 QString openPlanAtStart(const QString& plan, const QString& workingFile);
 // Sets the store up as the program's one store: the working file, compressed,
-// registered as the process-wide store, its messages shown in message boxes.
-// Loading is left to the caller (LoadAtStart once the main window is built).
+// registered as the process-wide store, its messages shown in message boxes,
+// saving at exit as saveAtExit does. Loading is left to the caller
+// (LoadAtStart once the main window is built).
 void configureWorkingStore(kinetra::store::TPropSaveFile& store, const QString& workingFile = workingFilePath());
+// The store's save at exit. A plan in use (the store's file, once SaveAs has
+// chosen one) is written with its previous content kept as NAME.bak; then the
+// working file is written too, so the next start opens the circuit the user
+// saw last. A write the system refuses is reported and the other still made.
+void saveAtExit(kinetra::store::TPropSaveFile& store, const QString& workingFile);
+// Whether two names stand for the same file (links followed where they exist).
+bool sameFile(const QString& a, const QString& b);
 
 // True when a debugger is attached to this process.
 bool debuggerAttached();
@@ -61,6 +69,8 @@ class PlanCommands {
     std::function<void(const QString& text, const std::function<void()>& edit)> recordEdit;
     // Empties the undo history: a loaded plan starts a history of its own.
     std::function<void()> clearHistory;
+    // The store's file changed: the window names the plan now in use.
+    std::function<void()> showPlanInUse;
   };
 
   // `workingFile` is the file Load copies over and Clear deletes. The dialogs

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -137,9 +139,9 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
 
   // Creation, in order.
   circuit_->FCap = 100.0f;
-  QString caption = QStringLiteral("H a l v o r n  N e t  Kinetra Simulator  (") + "64" + " Bit)" + " + EurekaLog ";
-  if (runningUnderDebugger()) caption += QStringLiteral(" [Debugger]");
-  setWindowTitle(caption);
+  designedCaption_ = QStringLiteral("H a l v o r n  N e t  Kinetra Simulator  (") + "64" + " Bit)" + " + EurekaLog ";
+  if (runningUnderDebugger()) designedCaption_ += QStringLiteral(" [Debugger]");
+  showPlanInUse();
   startHints(*menuItem("mnuHints"), *this);
   RenumberGrid();
   grid_->setCurrentTableRow(1);
@@ -321,6 +323,15 @@ bool TfrmBodyPlan::isOnField(const QWidget& icon) const {
 
 QString TfrmBodyPlan::statusText(int panel) const {
   return panel >= 0 && panel < kStatusPanelCount ? panels_[panel]->text() : QString();
+}
+
+void TfrmBodyPlan::showPlanInUse() {
+  const QString file = QString::fromStdString(store_->GetFileName());
+  const QString name = QFileInfo(file).fileName();
+  QLabel* panel = panels_[PlanCommands::kPlanPanel];
+  panel->setText(name);
+  panel->setToolTip(QDir::toNativeSeparators(file));
+  setWindowTitle(name.isEmpty() ? designedCaption_ : name + QStringLiteral(" \u2014 ") + designedCaption_);
 }
 
 void TfrmBodyPlan::setStatusText(int panel, const QString& text) {

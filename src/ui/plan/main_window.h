@@ -84,6 +84,12 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   const std::vector<PartIcon*>& icons() const { return icons_; }
   bool isOnField(const QWidget& icon) const;
 
+  // Names the plan the exit save writes (the working file until SaveAs
+  // chooses another) in the "BodyPlan:" panel and in the caption.
+  void showPlanInUse();
+  // The caption as designed, without the plan's name.
+  const QString& designedCaption() const { return designedCaption_; }
+
   QString statusText(int panel) const;
   void setStatusText(int panel, const QString& text);
   // A menu item by its component name ("mnuGrid", "STDP", ...).
@@ -194,6 +200,7 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   std::unique_ptr<kinetra::Circuit> circuit_;
   std::unique_ptr<kinetra::store::TPropSaveFile> store_;
   QString workingFile_;
+  QString designedCaption_;
   bool readOnly_ = false;
   bool exitSaved_ = false;
   TPropSaveMain* saver_ = nullptr;

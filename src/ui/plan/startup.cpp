@@ -1,6 +1,5 @@
 #include "ui/plan/startup.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -127,9 +126,6 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
     main.setStatusText(TfrmBodyPlan::kMessagePanel, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
                                                         QStringLiteral(" (%1 times)").arg(times));
   });
-
-  if (!options.plan.isEmpty() && planMessage_.isEmpty())
-    main.setStatusText(PlanCommands::kPlanPanel, QFileInfo(options.plan).fileName());
 
   // Said over the window it concerns, once start-up is over.
   if (!planMessage_.isEmpty()) showMessage(&main, planMessage_);

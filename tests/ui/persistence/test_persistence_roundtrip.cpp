@@ -150,8 +150,11 @@ void TestPersistenceRoundTrip::circuitBuiltWithTheMouseComesBackFromItsPlan() {
     QVERIFY(answers.messages.isEmpty());
     QVERIFY(QFile::exists(plan));
   }
-  // The exit went to the plan, not to the working file.
-  QVERIFY(!QFile::exists(working));
+  // The exit went to the plan, and to the working file too: the next start
+  // shows the same circuit whichever it opens.
+  QFile planFile(plan), workingFile(working);
+  QVERIFY(planFile.open(QIODevice::ReadOnly) && workingFile.open(QIODevice::ReadOnly));
+  QCOMPARE(workingFile.readAll(), planFile.readAll());
 
   ApplicationWindows again(hiddenStart(plan, true));
   TfrmBodyPlan& main = again.mainWindow();

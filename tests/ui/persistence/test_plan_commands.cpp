@@ -79,6 +79,9 @@ struct Bench {
     host.setStatusText = [this](int panel, const QString& text) {
       calls << QStringLiteral("status %1 %2").arg(panel).arg(text);
     };
+    host.showPlanInUse = [this] {
+      calls << QStringLiteral("plan in use ") + QString::fromStdString(store.GetFileName());
+    };
     commands = std::make_unique<PlanCommands>(host, working);
     commands->saveAsPauseMs = 0;
     commands->underDebugger = [this] { return debugger; };
@@ -101,6 +104,8 @@ class TestPlanCommands : public QObject {
   void loadUnderDebuggerNamesThePlanInstead();
   void loadKeepsTheReplacedCircuitAsBackup();
   void saveAsWritesTheStoreUnderTheChosenName();
+  void exitAfterSaveAsWritesThePlanItsBackupAndTheWorkingFile();
+  void aPlanThatCannotBeReplacedKeepsItsBackupAndLosesNoWork();
   void clearDeletesTheWorkingFile();
   void refusalsAreReportedAndTheProgramKeepsRunning();
   void aFailedLoadLosesNoWork();
@@ -191,6 +196,74 @@ void TestPlanCommands::saveAsWritesTheStoreUnderTheChosenName() {
   QCOMPARE(reread.ReadInteger("frmBodyPlan_XY", "Left", -1), 10);
   QVERIFY(!QFile::exists(b.path("default.ini")));
   QVERIFY(answers.messages.isEmpty());
+}
+
+namespace {
+std::string stateIn(const QString& file) {
+  TPropSaveFile reread;
+  reread.SetCompressFile(true);
+  reread.LoadFile(file.toStdString());
+  return reread.ReadString("frmStep_1.cbOn", "State", "none");
+}
+}  // namespace
+
+// The student's story: SaveAs over an older plan, further edits, quit. The
+// plan holds the last state, its backup what it held before the exit save,
+// and the working file the last state too, for the next start.
+void TestPlanCommands::exitAfterSaveAsWritesThePlanItsBackupAndTheWorkingFile() {
+  Bench b;
+  writeFile(b.path("saved.pln"), "older plan");
+  writeFile(b.path("saved.pln.bak"), "oldest plan");
+  b.store.WriteString("frmStep_1.cbOn", "State", "saved");
+  DialogAnswers answers;
+  answers.fileAnswers << b.path("saved.pln");
+  b.commands->SaveAs();
+  QCOMPARE(readFile(b.path("saved.pln.bak")), QByteArray("older plan"));
+  QCOMPARE(stateIn(b.path("saved.pln")), std::string("saved"));
+  QCOMPARE(b.calls, QStringList{QStringLiteral("plan in use ") + b.path("saved.pln")});
+
+  b.store.WriteString("frmStep_1.cbOn", "State", "edited");
+  b.store.Close();
+  QCOMPARE(stateIn(b.path("saved.pln")), std::string("edited"));
+  QCOMPARE(stateIn(b.path("saved.pln.bak")), std::string("saved"));
+  QCOMPARE(stateIn(b.path("default.ini")), std::string("edited"));
+  // The working file is no plan: it keeps no backup of its own (default.ini.bak
+  // is the circuit a Load replaced).
+  QVERIFY(!QFile::exists(b.path("default.ini.bak")));
+  QVERIFY(answers.messages.isEmpty());
+
+  // Without SaveAs the exit save writes the working file alone.
+  Bench plain;
+  plain.store.WriteString("frmStep_1.cbOn", "State", "plain");
+  plain.store.Close();
+  QCOMPARE(stateIn(plain.path("default.ini")), std::string("plain"));
+  QCOMPARE(QDir(plain.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("default.ini")});
+}
+
+// A plan made read-only while the program ran: the exit save says so and
+// leaves the plan and its older backup; the run's work reaches the working
+// file all the same. SaveAs over such a plan is refused without a backup.
+void TestPlanCommands::aPlanThatCannotBeReplacedKeepsItsBackupAndLosesNoWork() {
+  Bench b;
+  DialogAnswers answers;
+  answers.fileAnswers << b.path("saved.pln");
+  b.store.WriteString("frmStep_1.cbOn", "State", "saved");
+  b.commands->SaveAs();
+  const QByteArray saved = readFile(b.path("saved.pln"));
+  writeFile(b.path("saved.pln.bak"), "older backup");
+  QFile::setPermissions(b.path("saved.pln"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+  answers.fileAnswers << b.path("saved.pln");
+  b.commands->SaveAs();
+  QCOMPARE(answers.messages, QStringList{refusal(EACCES, b.path("saved.pln"))});
+  QCOMPARE(readFile(b.path("saved.pln.bak")), QByteArray("older backup"));
+
+  b.store.WriteString("frmStep_1.cbOn", "State", "edited");
+  b.store.Close();
+  QCOMPARE(answers.messages, (QStringList{refusal(EACCES, b.path("saved.pln")), refusal(EACCES, b.path("saved.pln"))}));
+  QCOMPARE(readFile(b.path("saved.pln")), saved);
+  QCOMPARE(readFile(b.path("saved.pln.bak")), QByteArray("older backup"));
+  QCOMPARE(stateIn(b.path("default.ini")), std::string("edited"));
 }
 
 void TestPlanCommands::clearDeletesTheWorkingFile() {

@@ -128,7 +128,9 @@ void TestCommandLine::aPlanOpenedAtStartBecomesTheWorkingCircuit() {
   DialogAnswers answers;
   ApplicationWindows windows(hiddenStart(working, plan));
   QCOMPARE(connections(windows.mainWindow().circuit().Grid), expected);
-  QCOMPARE(windows.mainWindow().statusText(PlanCommands::kPlanPanel), QStringLiteral("rs_spike_train.pln"));
+  // The plan is now the working circuit: the working file is what this run
+  // saves to, and the window says so.
+  QCOMPARE(windows.mainWindow().statusText(PlanCommands::kPlanPanel), QStringLiteral("default.ini"));
   QVERIFY(windows.planMessage().isEmpty());
   QCOMPARE(readFile(working), readFile(plan));
   QCOMPARE(readFile(working + QStringLiteral(".bak")), before);
@@ -171,7 +173,7 @@ void TestCommandLine::aPlanThatCannotBeReadLeavesTheWorkingCircuit() {
   // Said once, over the main window, when the program runs.
   QTRY_COMPARE(answers.messages, QStringList{message.arg(plan)});
   QCOMPARE(connections(windows.mainWindow().circuit().Grid), expected);
-  QCOMPARE(windows.mainWindow().statusText(PlanCommands::kPlanPanel), QString());
+  QCOMPARE(windows.mainWindow().statusText(PlanCommands::kPlanPanel), QStringLiteral("default.ini"));
   QCOMPARE(readFile(working), before);
   QVERIFY(!QFile::exists(working + QStringLiteral(".bak")));
 }

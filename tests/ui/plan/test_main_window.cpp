@@ -140,7 +140,11 @@ void TestMainWindow::startupCreatesEveryWindowOnceInOrder() {
   QCOMPARE(again->objectName(), QString("frmAxon_9"));
 
   // Creation of the main window: caption, table, palette, status bar, menus.
-  QCOMPARE(main().windowTitle(), QString("H a l v o r n  N e t  Kinetra Simulator  (64 Bit) + EurekaLog "));
+  // The caption names the plan the exit save writes: here the working file.
+  const QString designed("H a l v o r n  N e t  Kinetra Simulator  (64 Bit) + EurekaLog ");
+  QCOMPARE(main().designedCaption(), designed);
+  QCOMPARE(main().windowTitle(), QString("default.ini \u2014 ") + designed);
+  QCOMPARE(main().statusText(3), QString("default.ini"));
   QCOMPARE(main().circuit().FCap, 100.0f);
   QCOMPARE(main().statusText(7), QString(" Control HINTS from HELP Menu"));
   QVERIFY(!main().hintsOn());
