@@ -329,7 +329,9 @@ void TfrmBodyPlan::showPlanInUse() {
   const QString file = QString::fromStdString(store_->GetFileName());
   const QString name = QFileInfo(file).fileName();
   QLabel* panel = panels_[PlanCommands::kPlanPanel];
-  panel->setText(name);
+  // A long name keeps both ends readable in the fixed panel; the hint has it whole.
+  panel->setText(
+      panel->fontMetrics().elidedText(name, Qt::ElideMiddle, panel->maximumWidth() - 2 * panel->frameWidth() - 4));
   panel->setToolTip(QDir::toNativeSeparators(file));
   setWindowTitle(name.isEmpty() ? designedCaption_ : name + QStringLiteral(" \u2014 ") + designedCaption_);
 }

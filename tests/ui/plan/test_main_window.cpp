@@ -2,11 +2,14 @@
 // wires made by presses on the icons' edge strips, the table clicked, parts
 // docked from their windows.
 #include <QApplication>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -15,6 +18,7 @@
 #include "gui_helpers.h"
 #include "sim/part_directory.h"
 #include "ui/common/dialogs.h"
+#include "ui/persistence/plan_commands.h"
 #include "ui/plan/grid_view.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/palette.h"
@@ -70,6 +74,7 @@ class TestMainWindow : public QObject {
   void gridClicksDeleteAndRowDrag();
   void deleteAfterAnIconPressRemovesTheSelectedRow();
   void deleteActsOnTheTableOnlyWhenItHasTheKeyboard();
+  void thePlanInUseIsNamed();
   void keyReleaseOnTheWindowOpensNoBox();
   void aFaultInEveryTickOpensOneBox();
   void returnPartsToPaletteAndScopePlaces();
@@ -539,6 +544,45 @@ void TestMainWindow::deleteActsOnTheTableOnlyWhenItHasTheKeyboard() {
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row1);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
   QCOMPARE(connections(t), QStringList{before[1]});
+}
+
+// The "BodyPlan:" panel and the caption name the file the exit save writes:
+// the working file at start, the plan after SaveAs; a Load that cannot start
+// the program again names the plan the next start opens.
+void TestMainWindow::thePlanInUseIsNamed() {
+  QTemporaryDir dir;
+  windows_.reset();
+  windows_ = std::make_unique<ApplicationWindows>(hiddenStart(dir.filePath("default.ini")));
+  const QString designed = main().designedCaption();
+  QCOMPARE(main().statusText(3), QString("default.ini"));
+  QCOMPARE(main().windowTitle(), QString("default.ini \u2014 ") + designed);
+
+  // A long name keeps both its ends in the panel; the caption and the hint
+  // have it whole.
+  const QString longName = QString("a plan whose name goes on and on about synapses and dendrites.pln");
+  main().planCommands().saveAsPauseMs = 0;
+  answers_->fileAnswers << dir.filePath(longName);
+  main().menuItem("mnuSavePlanAs")->trigger();
+  QVERIFY(QFile::exists(dir.filePath(longName)));
+  QLabel* panel = main().findChild<QLabel*>("sbBodyPlanPanel3");
+  QVERIFY(panel->text().startsWith("a plan") && panel->text().endsWith("dendrites.pln"));
+  QVERIFY(panel->text().size() < longName.size());
+  QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) < panel->width());
+  QCOMPARE(panel->toolTip(), dir.filePath(longName));
+  QCOMPARE(main().windowTitle(), longName + QString(" \u2014 ") + designed);
+
+  // A SaveAs the system refuses leaves the name as it was.
+  answers_->fileAnswers << dir.filePath("no folder/x.pln");
+  main().menuItem("mnuSavePlanAs")->trigger();
+  QCOMPARE(answers_->messages.size(), 1);
+  QCOMPARE(panel->toolTip(), dir.filePath(longName));
+
+  // Load without a restart: the plan the next start opens.
+  QFile::copy(dir.filePath(longName), dir.filePath("next.pln"));
+  main().planCommands().underDebugger = [] { return true; };
+  answers_->fileAnswers << dir.filePath("next.pln");
+  main().menuItem("mnuLoadPlan")->trigger();
+  QCOMPARE(main().statusText(3), QString("next.pln"));
 }
 
 void TestMainWindow::keyReleaseOnTheWindowOpensNoBox() {
