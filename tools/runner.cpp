@@ -38,8 +38,9 @@ QString oneLine(QString text) {
 }  // namespace
 
 // Passes every drawing call on to the oscilloscope's chart and notes which
-// probe layers were drawn on since the last look: a probe that got a set
-// message with its input on makes its trace layer active before it draws.
+// probe layers were drawn on, and which marked a spike, since the last look: a
+// probe that got a set message with its input on makes its trace layer active
+// before it draws.
 class TraceChart : public ChartSink {
  public:
   explicit TraceChart(ChartSink* next) : next_(next) {}
@@ -65,6 +66,10 @@ class TraceChart : public ChartSink {
   void DrawTo(double x, double y) override {
     if (next_) next_->DrawTo(x, y);
   }
+  void MarkSpike(double x) override {
+    if (active_ >= 1 && active_ <= 4) spiked_[active_] = true;
+    if (next_) next_->MarkSpike(x);
+  }
   void SetScaleRange(int scale, double rangeHigh, double rangeLow) override {
     if (next_) next_->SetScaleRange(scale, rangeHigh, rangeLow);
   }
@@ -79,30 +84,36 @@ class TraceChart : public ChartSink {
 
   ChartSink* next() const { return next_; }
   bool drawn(int layer) const { return drawn_[layer]; }
-  void forget() { drawn_ = {}; }
+  bool spiked(int layer) const { return spiked_[layer]; }
+  void forget() {
+    drawn_ = {};
+    spiked_ = {};
+  }
 
  private:
   ChartSink* next_;
   int active_ = 1;
   std::array<bool, 5> drawn_{};
+  std::array<bool, 5> spiked_{};
 };
 
 // ---------------------------------------------------------------------------
 
 QString usageText() {
   return QStringLiteral(
-      "Usage: kinetra-run [--steps N] [--watch NAME,NAME...] [--csv FILE] PLAN\n"
+      "Usage: kinetra-run [--steps N] [--watch NAME,NAME...] [--spikes] [--csv FILE] PLAN\n"
       "Runs a body plan without showing a window and prints one CSV row per tick.\n"
       "\n"
       "  --steps N        clock steps to run (timer events; default 1000)\n"
       "  --watch NAMES    parts whose published record gets columns NAME.mV,NAME.Uout,NAME.Rin\n"
+      "  --spikes         a column NAME.spike per probe: 1 where the part it shows fired\n"
       "  --csv FILE       write the trace to FILE instead of standard output\n"
       "  --help           show this text\n"
       "  --version        show the version\n"
       "\n"
       "Columns: step,tick,resetX,resetY, then one per scope probe in the plan's table\n"
       "(absolute mV; null for no signal; empty when the probe drew nothing), then the\n"
-      "watched parts. The plan is only read. Exit status: 0 done, 1 some steps failed,\n"
+      "watched parts, then the spike columns. The plan is only read. Exit status: 0 done, 1 some steps failed,\n"
       "2 bad arguments or a plan that cannot be read.\n");
 }
 
@@ -127,6 +138,8 @@ ParseResult parseArguments(const QStringList& arguments) {
       a.help = true;
     } else if (name == QLatin1String("--version")) {
       a.version = true;
+    } else if (name == QLatin1String("--spikes")) {
+      a.spikes = true;
     } else if (name == QLatin1String("--steps")) {
       const auto v = takeValue();
       if (!v || !parseSteps(*v, a.steps)) return fail(QStringLiteral("--steps needs a whole number of 0 or more"));
@@ -233,6 +246,8 @@ std::vector<std::string> Runner::columns() {
   names.insert(names.end(), probes_.begin(), probes_.end());
   for (const QString& w : watch_)
     for (const char* field : {".mV", ".Uout", ".Rin"}) names.push_back(w.toStdString() + field);
+  if (spikeColumns_)
+    for (const std::string& probe : probes_) names.push_back(probe + ".spike");
   return names;
 }
 
@@ -300,6 +315,14 @@ void Runner::recordCall(bool resetX, bool resetY) {
     line_ += ',';
     line_ += csvValue(rec.Rin);
   }
+  if (spikeColumns_) {
+    for (const std::string& probe : probes_) {
+      line_ += ',';
+      auto* part = dynamic_cast<ScopeProbePart*>(circuit.directory.existing(probe));
+      const int layer = part ? part->style().traceLayer : 0;
+      if (part && chart_->drawn(layer)) line_ += chart_->spiked(layer) ? '1' : '0';
+    }
+  }
   line_ += '\n';
   std::fputs(line_.c_str(), out_);
 }
@@ -346,6 +369,7 @@ int runMain(const QStringList& arguments, std::FILE* err) {
   int status = 0;
   {
     Runner runner(plan, a.watch);
+    runner.setSpikeColumns(a.spikes);
     runner.run(a.steps, out);
     if (runner.failedSteps() > 0) {
       std::fprintf(err, "kinetra-run: %d clock step(s) failed; first: %s\n", runner.failedSteps(),

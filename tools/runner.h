@@ -28,8 +28,9 @@ constexpr int kExitTickErrors = 1;
 
 struct Arguments {
   int steps = 1000;
-  QStringList watch;  // part names whose records get columns
-  QString csvFile;    // empty: standard output
+  QStringList watch;    // part names whose records get columns
+  bool spikes = false;  // a NAME.spike column per probe
+  QString csvFile;      // empty: standard output
   QString plan;
   bool help = false;
   bool version = false;
@@ -65,8 +66,13 @@ class Runner {
 
   ui::ApplicationWindows& windows() { return *windows_; }
 
+  // A column per probe that says whether it marked a spike in the call (1 or
+  // 0; empty when it drew nothing): the rule of sim/scope_measurements.h.
+  void setSpikeColumns(bool on) { spikeColumns_ = on; }
+
   // Column names: step,tick,resetX,resetY, the probes standing in the table
-  // (fixed when the run starts), then NAME.mV,NAME.Uout,NAME.Rin per watched part.
+  // (fixed when the run starts), then NAME.mV,NAME.Uout,NAME.Rin per watched
+  // part, then NAME.spike per probe when asked for.
   std::vector<std::string> columns();
   // Runs `steps` clock steps, writing the header and one line per dispatcher
   // call to `out` (nullptr: count only). Returns the number of calls made.
@@ -86,6 +92,7 @@ class Runner {
   std::unique_ptr<ui::ApplicationWindows> windows_;
   std::unique_ptr<TraceChart> chart_;
   QStringList watch_;
+  bool spikeColumns_ = false;
   std::vector<std::string> probes_;  // probe part names with a column
   std::FILE* out_ = nullptr;
   int step_ = 0;

@@ -19,6 +19,7 @@ void TAxonFrame::Init() {
 void TAxonFrame::ProcessResetFunctionMessage(const TResetMessage& msg) {
   resetMessage = msg;
   pointTagAtTagRec();
+  Fired = false;  // every reset comes before any step of the tick
   ppInput.clear();
   if (resetMessage.ResetY) nlInput.setValue(0.0);
   ResetX = resetMessage.ResetX;

@@ -26,6 +26,9 @@ class ChartSink {
   virtual void SetPenStyle(PenStyle style) = 0;
   virtual void MoveTo(double x, double y) = 0;
   virtual void DrawTo(double x, double y) = 0;
+  // The part the active probe layer shows fired at tick x (see
+  // sim/scope_measurements.h for what counts as a spike).
+  virtual void MarkSpike(double x) = 0;
 
   // Y scales 1-4 (one per probe): range and visibility; layers' visibility.
   virtual void SetScaleRange(int scale, double rangeHigh, double rangeLow) = 0;

@@ -66,6 +66,7 @@ void TickDispatcher::Dispatcher(bool ResetX, bool ResetY) {
   set_.SourceName.clear();
   set_.SinkName.clear();
   set_.IPSP = false;
+  set_.spikeIn = false;
   for (int row = 1;; ++row) {
     if (!fresh()) rebuild();
     if (row > resolved_) {
@@ -87,6 +88,7 @@ void TickDispatcher::sendSet(Part& source, Part* sink, const std::string& source
   set_.SourceName = sourceName;
   set_.SinkName = sinkName;
   set_.Tick = circuit_.FTick;
+  set_.spikeIn = false;
   source.ProcessSetFunctionMessage(set_);
 
   if (!fresh()) {
@@ -101,6 +103,7 @@ void TickDispatcher::sendSet(Part& source, Part* sink, const std::string& source
   set_.mvSourceIn = portOne ? out.Uout : out.mV;
   set_.Tick = circuit_.FTick;  // SourceName and SinkName still hold this row's names
   set_.IPSP = inhibitory;
+  set_.spikeIn = !portOne && out.spikeOut;
   sink->ProcessSetFunctionMessage(set_);
 }
 

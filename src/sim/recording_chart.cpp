@@ -41,6 +41,13 @@ std::vector<RecordingChart::Stroke> RecordingChart::strokesOn(int layer) const {
   return out;
 }
 
+std::vector<int> RecordingChart::spikesOn(int layer) const {
+  std::vector<int> out;
+  for (const Spike& s : spikes_)
+    if (s.layer == layer) out.push_back(static_cast<int>(s.x));
+  return out;
+}
+
 const RecordingChart::Scale& RecordingChart::scale(int scale) const {
   static const Scale none{};
   return inRange(scale, kScales) ? scales_[scale] : none;

@@ -36,6 +36,7 @@ class RecordingChart : public ChartSink {
   void SetPenStyle(PenStyle style) override { pen_ = style; }
   void MoveTo(double x, double y) override { record(Op::MoveTo, x, y); }
   void DrawTo(double x, double y) override { record(Op::DrawTo, x, y); }
+  void MarkSpike(double x) override { spikes_.push_back({activeLayer_, x}); }
 
   void SetScaleRange(int scale, double rangeHigh, double rangeLow) override;
   double ScaleRangeHigh(int scale) const override;
@@ -43,8 +44,18 @@ class RecordingChart : public ChartSink {
   void SetScaleVisible(int scale, bool visible) override;
   void SetLayerVisible(int layer, bool visible) override;
 
+  struct Spike {
+    int layer = 0;
+    double x = 0.0;
+  };
+
   const std::vector<Stroke>& strokes() const { return strokes_; }
-  void clearStrokes() { strokes_.clear(); }
+  void clearStrokes() {
+    strokes_.clear();
+    spikes_.clear();
+  }
+  // The ticks at which spikes were marked on one layer, in order.
+  std::vector<int> spikesOn(int layer) const;
   // Strokes drawn on one layer, in order.
   std::vector<Stroke> strokesOn(int layer) const;
   const Scale& scale(int scale) const;
@@ -56,6 +67,7 @@ class RecordingChart : public ChartSink {
   void record(Op op, double x, double y);
 
   std::vector<Stroke> strokes_;
+  std::vector<Spike> spikes_;
   int activeLayer_ = 1;
   Rgb colour_;
   int lineWidth_ = 1;

@@ -24,13 +24,18 @@ struct TSetMessage {
   std::string SourceName;
   std::string SinkName;
   bool IPSP = false;  // sink call: the row's "ISPS" cell is exactly "Yes"
+  // Sink call: the source's step in this tick fired (a soma or axon segment
+  // on its output 0). Lets a probe mark a spike the trace cannot show: the
+  // published potential is already the reset value.
+  bool spikeIn = false;
 };
 
 // What a part publishes; readers copy it at the moment they need it.
 struct TTagRec {
-  SignalValue mV;    // output potential above rest [mV]; null = no output this tick
-  SignalValue Uout;  // second output (somas, axons)
-  SignalValue Rin;   // input resistance [kOhm]
+  SignalValue mV;         // output potential above rest [mV]; null = no output this tick
+  SignalValue Uout;       // second output (somas, axons)
+  SignalValue Rin;        // input resistance [kOhm]
+  bool spikeOut = false;  // the step of this tick fired (somas and axons only)
 };
 
 struct TResetMessage {

@@ -78,6 +78,7 @@ void TScopeFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
       chart->DrawTo(t, rest);
       chart->DrawTo(t + 1, rest);
     }
+    if (SetMessage.spikeIn) chart->MarkSpike(t);
     // The oscilloscope's mouse read-outs follow the active layer's coordinates.
     chart->SetActiveLayer(SetActiveLayer + 4);
   }

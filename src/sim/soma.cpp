@@ -154,6 +154,7 @@ IzhikevichStep IzhikevichCompartment::integrate(double S) {
     ResetDimensions();  // Iin keeps its previous value
   const IzhikevichStep step = izhikevichStep(circuit_, Iin.toDouble(), Cm, Vin, Vout, Uin, Uout);
   if (step.failed) ResetDimensions();
+  Fired = step.fired;
   LastTick = SetMessage.Tick;
   return step;
 }
@@ -166,6 +167,7 @@ void IzhikevichCompartment::publish() {
   nlOutput.setValue(TagRec.mV.toDouble());
   TagRec.Uout = static_cast<double>(Uout);
   TagRec.Rin = inputResistance();
+  TagRec.spikeOut = FOn && Fired;
   pointTagAtTagRec();
 }
 
@@ -192,6 +194,7 @@ void TSomaFrame::Init() {
 void TSomaFrame::ProcessResetFunctionMessage(const TResetMessage& msg) {
   resetMessage = msg;
   pointTagAtTagRec();
+  Fired = false;  // every reset comes before any step of the tick
   if (resetMessage.ResetY) {
     ppInput.clear();
     nlInput.setValue(0.0);

@@ -44,8 +44,9 @@ class IzhikevichCompartment : public CableCompartment {
   float Uin = 0.0f;       // u at the start of the last step [pA]
   float Uout = 0.0f;      // u after it
   std::int32_t LastTick = 0;
-  SignalValue Iin;  // input call: that input's current [uA]; after a step: [pA]
-  SignalValue VRa;  // drop across Ra for the last excitatory input [mV]
+  bool Fired = false;  // the step of the present tick crossed the cut-off and reset
+  SignalValue Iin;     // input call: that input's current [uA]; after a step: [pA]
+  SignalValue VRa;     // drop across Ra for the last excitatory input [mV]
   bool FOn = true;
   TSetMessage SetMessage;
   TResetMessage resetMessage;

@@ -147,7 +147,7 @@ class TestExamples : public QObject {
   void help() {
     const Run r = runner({QStringLiteral("--help")});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY(r.out.startsWith("Usage: kinetra-run [--steps N] [--watch NAME,NAME...] [--csv FILE] PLAN"));
+    QVERIFY(r.out.startsWith("Usage: kinetra-run [--steps N] [--watch NAME,NAME...] [--spikes] [--csv FILE] PLAN"));
     const Run v = runner({QStringLiteral("--version")});
     QCOMPARE(v.exitCode, 0);
     QCOMPARE(v.out, QByteArray("kinetra-run " KINETRA_VERSION "\n"));
@@ -346,6 +346,61 @@ class TestExamples : public QObject {
     };
     QVERIFY(spikesIn(sweeps[3]) < spikesIn(sweeps[1]));
   }
+  // The spike columns against the runner's own reading of the firing (each
+  // soma's or segment's recovery output jumping by d), sweep by sweep, on
+  // every shipped example: a probe on a soma or an axon segment marks exactly
+  // the ticks its part fired at, and a probe on a passive part never marks.
+  void spikeColumnsMatchTheFiring() {
+    struct Example {
+      const char* name;
+      int steps;
+      QString watch;
+      std::vector<std::pair<QString, QString>> probes;  // probe, the part it shows ("": passive)
+    } examples[] = {
+        {"charging_and_decay", 1000, {}, {{"Scope_Blue", ""}, {"Scope_Red", ""}}},
+        {"rs_spike_train", 1000, "Soma_1", {{"Scope_Red", "Soma_1"}, {"Scope_Blue", ""}}},
+        {"axon_chain",
+         1000,
+         "Soma_1,Axon_1,Axon_2,Axon_3",
+         {{"Scope_Black", "Soma_1"}, {"Scope_Blue", "Axon_1"}, {"Scope_Red", "Axon_2"}, {"Scope_Green", "Axon_3"}}},
+        {"inhibition", 1000, "Soma_1,Soma_2", {{"Scope_Red", "Soma_1"}, {"Scope_Blue", "Soma_2"}}},
+        {"stdp_weight", 3003, "Soma_1", {{"Scope_Red", "Soma_1"}}},
+    };
+    for (const Example& e : examples) {
+      QStringList args{QStringLiteral("--steps"), QString::number(e.steps), QStringLiteral("--spikes")};
+      if (!e.watch.isEmpty()) args << QStringLiteral("--watch") << e.watch;
+      args << example(e.name);
+      const Run r = runner(args);
+      QCOMPARE(r.exitCode, 0);
+      const Trace t = parse(r.out);
+      int fired = 0;
+      for (const auto& [probe, part] : e.probes) {
+        const QString where = QLatin1String(e.name) + QLatin1Char(' ') + probe;
+        // The marked ticks, sweep by sweep as spikeTicks() gives them.
+        std::vector<std::vector<int>> marked;
+        const int resetX = t.col("resetX"), tick = t.col("tick"), spike = t.col(probe + ".spike");
+        for (const QStringList& row : t.rows) {
+          if (row[resetX] == QLatin1String("1")) {
+            marked.emplace_back();
+            QCOMPARE(row[spike], QStringLiteral("0"));  // the restart call steps nothing
+            continue;
+          }
+          if (row[spike] == QLatin1String("1")) marked.back().push_back(row[tick].toInt());
+        }
+        if (part.isEmpty()) {
+          for (const auto& sweep : marked) QVERIFY2(sweep.empty(), qPrintable(where));
+          continue;
+        }
+        std::vector<std::vector<int>> expected = spikeTicks(t, part);
+        // spikeTicks() starts a sweep only once the one before has a spike.
+        while (marked.size() > expected.size() && marked.back().empty()) marked.pop_back();
+        QVERIFY2(marked == expected, qPrintable(where));
+        for (const auto& sweep : expected) fired += static_cast<int>(sweep.size());
+      }
+      if (std::string(e.name) != "charging_and_decay") QVERIFY2(fired > 0, e.name);
+    }
+  }
+
   // The help pages' experiments on the example plans ("run." numbers in the
   // pages): the axon page's chain, the synapse page's STDP sweeps, the cells
   // and ions page's inhibition.

@@ -244,6 +244,16 @@ void ScopeChart::recordSample(double x, double y) {
   lay.sampled[tick] = true;
 }
 
+void ScopeChart::MarkSpike(double x) {
+  if (activeLayer_ < 1 || activeLayer_ > kTraceLayers) return;
+  // Marked while the probe's trace layer is active, at the tick it drew.
+  const int tick = tickSource_ ? tickSource_() : static_cast<int>(std::floor(x));
+  if (tick < 0 || tick > kMaxSampledTick) return;
+  std::vector<bool>& spikes = L(activeLayer_).spikes;
+  if (static_cast<int>(spikes.size()) <= tick) spikes.resize(static_cast<std::size_t>(tick) + 1, false);
+  spikes[static_cast<std::size_t>(tick)] = true;
+}
+
 void ScopeChart::Line(double x1, double y1, double x2, double y2) {
   MoveTo(x1, y1);
   Layer& lay = L(activeLayer_);
@@ -282,6 +292,7 @@ void ScopeChart::RemoveItemsByLayer(int layer) {
   lay.piece.open = false;
   // Keep the capacity: the next sweep refills the same ticks.
   std::fill(lay.sampled.begin(), lay.sampled.end(), false);
+  std::fill(lay.spikes.begin(), lay.spikes.end(), false);
   touch(layer);
 }
 

@@ -75,6 +75,8 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
     std::vector<double> samples;
     std::vector<bool> sampled;
     Piece piece;
+    // The ticks of the sweep at which the part the probe shows fired.
+    std::vector<bool> spikes;
   };
 
   explicit ScopeChart(QWidget* parent = nullptr);
@@ -88,6 +90,7 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   void SetPenStyle(kinetra::PenStyle style) override;
   void MoveTo(double x, double y) override;
   void DrawTo(double x, double y) override;
+  void MarkSpike(double x) override;
   void SetScaleRange(int scale, double rangeHigh, double rangeLow) override;
   double ScaleRangeHigh(int scale) const override;
   double ScaleRangeLow(int scale) const override;
