@@ -6,10 +6,11 @@ namespace kinetra {
 
 const std::array<ScopeProbeStyle, kScopeCount>& scopeProbeStyles() {
   static const std::array<ScopeProbeStyle, kScopeCount> styles = {{
-      {"Scope_Blue", 1, Rgb{0, 0, 255}},
-      {"Scope_Red", 2, Rgb{255, 0, 0}},
-      {"Scope_Green", 3, Rgb{0, 128, 0}},
-      {"Scope_Black", 4, Rgb{0, 0, 0}},
+      // Safe colours: blue, vermillion, bluish green and black.
+      {"Scope_Blue", 1, Rgb{0, 0, 255}, Rgb{0, 114, 178}},
+      {"Scope_Red", 2, Rgb{255, 0, 0}, Rgb{213, 94, 0}},
+      {"Scope_Green", 3, Rgb{0, 128, 0}, Rgb{0, 158, 115}},
+      {"Scope_Black", 4, Rgb{0, 0, 0}, Rgb{0, 0, 0}},
   }};
   return styles;
 }

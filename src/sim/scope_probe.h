@@ -18,13 +18,20 @@ namespace kinetra {
 // Input resistance every probe publishes [kOhm].
 constexpr double kScopeProbeRin = 127402.54;
 
+// The colours the probes are drawn in: their own, or one that readers with the
+// common colour-vision deficiencies can tell apart (the Okabe-Ito colours
+// nearest to each probe's name). The probes' names never change.
+enum class ProbePalette { Classic, ColourBlindSafe };
+
 // Fixed per-probe settings: the trace layer doubles as the Y scale number, and
 // the marker layer is the trace layer + 4. This is the one source of the
 // probes' colours, layers and scales; the windows take them from here.
 struct ScopeProbeStyle {
   std::string_view partName;  // "Scope_Blue"
   int traceLayer = 0;
-  Rgb colour;
+  Rgb colour;      // the probe's own colour (ProbePalette::Classic)
+  Rgb safeColour;  // its colour in ProbePalette::ColourBlindSafe
+  Rgb colourIn(ProbePalette palette) const { return palette == ProbePalette::Classic ? colour : safeColour; }
   int markerLayer() const { return traceLayer + 4; }
   int scale() const { return traceLayer; }
   // "Blue": the word the oscilloscope's marker controls are named with.

@@ -138,4 +138,20 @@ void writeSelectedNodeIndexAbs(TPropSaveFile& store, int absIndex) {
   store.WriteInteger("frmNeuronSelect", "SelectedNodeIndexAbs", absIndex);
 }
 
+namespace {
+constexpr const char* kOscilloscopeSection = "frmOscilloscope";
+}  // namespace
+
+OscilloscopeView readOscilloscopeView(TPropSaveFile& store) {
+  OscilloscopeView view;
+  view.keepLastSweep = store.ReadInteger(kOscilloscopeSection, "KeepLastSweep", 0) == 1;
+  view.colourBlindSafe = store.ReadInteger(kOscilloscopeSection, "ColourBlindSafe", 0) == 1;
+  return view;
+}
+
+void writeOscilloscopeView(TPropSaveFile& store, const OscilloscopeView& view) {
+  store.WriteInteger(kOscilloscopeSection, "KeepLastSweep", view.keepLastSweep ? 1 : 0);
+  store.WriteInteger(kOscilloscopeSection, "ColourBlindSafe", view.colourBlindSafe ? 1 : 0);
+}
+
 }  // namespace kinetra::ui

@@ -24,4 +24,14 @@ QStringList windowKeysWithSavers();
 std::optional<int> readSelectedNodeIndexAbs(kinetra::store::TPropSaveFile& store);
 void writeSelectedNodeIndexAbs(kinetra::store::TPropSaveFile& store, int absIndex);
 
+// The oscilloscope's own keys, in its window section "frmOscilloscope":
+// "KeepLastSweep" and "ColourBlindSafe" (1 or 0). A plan without them shows
+// neither, as before they existed.
+struct OscilloscopeView {
+  bool keepLastSweep = false;
+  bool colourBlindSafe = false;
+};
+OscilloscopeView readOscilloscopeView(kinetra::store::TPropSaveFile& store);
+void writeOscilloscopeView(kinetra::store::TPropSaveFile& store, const OscilloscopeView& view);
+
 }  // namespace kinetra::ui

@@ -71,7 +71,16 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
       main.circuit(), [&main](bool x, bool y) { main.Dispatcher(x, y); }, &main);
   oscilloscope_ = osc;
   created("TfrmOscilloscope", osc);
-  main.attachSaver(osc);
+  if (TPropSaveMain* saver = main.attachSaver(osc)) {
+    const OscilloscopeView view = readOscilloscopeView(main.PropSaveFile1());
+    osc->setKeepLastSweep(view.keepLastSweep);
+    osc->setProbePalette(view.colourBlindSafe ? kinetra::ProbePalette::ColourBlindSafe
+                                              : kinetra::ProbePalette::Classic);
+    saver->OnSaveProperties = [osc](kinetra::store::TPropSaveFile& file, const std::string&) {
+      writeOscilloscopeView(file,
+                            {osc->keepLastSweep(), osc->probePalette() == kinetra::ProbePalette::ColourBlindSafe});
+    };
+  }
   osc->FormCreate();
   if (!options.startClock) osc->liveClock().stop();
 

@@ -1,6 +1,6 @@
 #include "ui/scope/markers.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLocale>
 #include <QPainter>
 #include <cmath>
@@ -17,9 +17,9 @@ namespace kinetra::ui {
 namespace {
 
 // The colour of the probe whose markers live on `markLayer` (5 ... 8).
-QColor markerColour(int markLayer) {
+QColor markerColour(int markLayer, kinetra::ProbePalette palette) {
   for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles())
-    if (probe.markerLayer() == markLayer) return toQColor(probe.colour);
+    if (probe.markerLayer() == markLayer) return toQColor(probe.colourIn(palette));
   return QColor(Qt::black);
 }
 
@@ -110,28 +110,50 @@ ScopeMarkers::ScopeMarkers(ScopeChart& chart, const kinetra::Circuit& circuit, Q
     : QWidget(parent), chart_(chart), circuit_(circuit) {
   setObjectName(QStringLiteral("gbMarkLayers"));
   setScopeHint(this, QStringLiteral("|Place Measurements (left clk, Right clk)"));
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
+  // The four colours on one row, Reset under them.
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(2);
+  int column = 0;
   for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles()) {
     const QString colour = latin1(probe.colourName());
     const int markLayer = probe.markerLayer();
     auto* shape = new MarkerShape(QStringLiteral("shLayer") + colour, QString(), this);
-    shape->setGradientEndColour(markerColour(markLayer));
+    shape->setGradientEndColour(colourOf(markLayer));
     setScopeHint(shape, QStringLiteral("| Set ") + colour + QStringLiteral(" Scope Probe"));
     connect(shape, &MarkerShape::clicked, this, [this, markLayer] { shapeClicked(markLayer); });
     shapes_[static_cast<std::size_t>(markLayer - 5)] = shape;
-    row->addWidget(shape);
+    grid->addWidget(shape, 0, column++);
   }
   resetShape_ = new MarkerShape(QStringLiteral("shLayerNone"), QStringLiteral("Reset"), this);
   resetShape_->setGradientEndColour(kResetGradientEnd);
   setScopeHint(resetShape_, QStringLiteral("Clear|Clear Markers"));
   connect(resetShape_, &MarkerShape::clicked, this, &ScopeMarkers::reset);
-  row->addWidget(resetShape_);
+  grid->addWidget(resetShape_, 1, 0, 1, 2, Qt::AlignLeft);
+}
+
+QColor ScopeMarkers::colourOf(int markLayer) const {
+  return markerColour(markLayer, palette_);
+}
+
+void ScopeMarkers::setProbePalette(kinetra::ProbePalette palette) {
+  if (palette == palette_) return;
+  const kinetra::ProbePalette before = palette_;
+  palette_ = palette;
+  // A shape's colours that were its probe's follow the new palette; white
+  // stays white.
+  for (int markLayer = 5; markLayer <= 8; ++markLayer) {
+    MarkerShape* shape = shapes_[static_cast<std::size_t>(markLayer - 5)];
+    const QColor old = markerColour(markLayer, before);
+    if (shape->fillColour() == old) shape->setFillColour(colourOf(markLayer));
+    if (shape->gradientEndColour() == old) shape->setGradientEndColour(colourOf(markLayer));
+  }
 }
 
 void ScopeMarkers::shapeClicked(int markLayer) {
   MarkerShape* shape = shapes_[markLayer - 5];
-  const QColor colour = markerColour(markLayer);
+  const QColor colour = colourOf(markLayer);
   if (!shape->selected) {
     emit layerChosen(markLayer);
     shape->setFillColour(colour);
@@ -142,6 +164,8 @@ void ScopeMarkers::shapeClicked(int markLayer) {
     chart_.RemoveItemsByLayer(markLayer);
     shape->setGradientEndColour(Qt::white);
     shape->selected = false;
+    // The points stay remembered, but nothing is drawn between them now.
+    emit markersChanged();
   }
 }
 
@@ -156,6 +180,8 @@ void ScopeMarkers::reset() {
   resetShape_->setGradientEndColour(kResetGradientEnd);
   // The labels stay: only the points are forgotten.
   for (Memory& m : memory_) m.leftX = m.leftY = m.rightX = m.rightY = 0;
+  emit markersChanged();
+  emit markersReset();
 }
 
 void ScopeMarkers::place(int markLayer, Qt::MouseButton button, QPoint pixel) {
@@ -163,9 +189,12 @@ void ScopeMarkers::place(int markLayer, Qt::MouseButton button, QPoint pixel) {
   chart_.M2R(markLayer, pixel.x(), pixel.y(), x, y);
   chart_.SetActiveLayer(markLayer);
   chart_.RemoveItemsByLayer(markLayer);
-  chart_.SetDataColor(markerColour(markLayer));
+  chart_.SetDataColor(markerColour(markLayer, kinetra::ProbePalette::Classic));
   chart_.SetPenStyle(kinetra::PenStyle::Solid);
-  if (button != Qt::LeftButton && button != Qt::RightButton) return;
+  if (button != Qt::LeftButton && button != Qt::RightButton) {
+    emit markersChanged();
+    return;
+  }
 
   const QString label = QStringLiteral("X: ") + formatX(x, markLayer == 5) + QChar(10) + QStringLiteral("Y:") +
                         formatX(y - circuit_.FVr, true);
@@ -179,15 +208,17 @@ void ScopeMarkers::place(int markLayer, Qt::MouseButton button, QPoint pixel) {
   here.y = static_cast<float>(y);
 
   const SidePoint there = pointOf(m, other);
-  if (there.x == 0 || there.y == 0) return;
-  drawPoint(chart_, other, there.x, there.y, there.label);
-  // The line always runs from the left point to the right one; the point
-  // just set keeps its unrounded coordinates.
-  const QPointF set(x, y);
-  const QPointF kept(there.x, there.y);
-  const QPointF& from = side == Side::Left ? set : kept;
-  const QPointF& to = side == Side::Left ? kept : set;
-  chart_.Line(from.x(), from.y(), to.x(), to.y());
+  if (there.x != 0 && there.y != 0) {
+    drawPoint(chart_, other, there.x, there.y, there.label);
+    // The line always runs from the left point to the right one; the point
+    // just set keeps its unrounded coordinates.
+    const QPointF set(x, y);
+    const QPointF kept(there.x, there.y);
+    const QPointF& from = side == Side::Left ? set : kept;
+    const QPointF& to = side == Side::Left ? kept : set;
+    chart_.Line(from.x(), from.y(), to.x(), to.y());
+  }
+  emit markersChanged();
 }
 
 }  // namespace kinetra::ui

@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <array>
 
+#include "sim/scope_probe.h"
+
 namespace kinetra {
 class Circuit;
 }  // namespace kinetra
@@ -62,21 +64,29 @@ class ScopeMarkers : public QWidget {
   // layer is cleared, then the button's side is set there. Another button
   // only clears the layer. The caller repaints.
   void place(int markLayer, Qt::MouseButton button, QPoint pixel);
+  // Draws the shapes in the probes' colours of `palette`.
+  void setProbePalette(kinetra::ProbePalette palette);
 
  signals:
   // A shape chose its layer (5..8), or the reset shape chose none (0).
   void layerChosen(int markLayer);
+  // A remembered point was set or forgotten.
+  void markersChanged();
+  // The reset shape was clicked (after layerChosen(0)).
+  void markersReset();
 
  private:
   void shapeClicked(int markLayer);
   void reset();
   Memory& memoryOf(int markLayer) { return memory_.at(markLayer - 5); }
+  QColor colourOf(int markLayer) const;
 
   ScopeChart& chart_;
   const kinetra::Circuit& circuit_;
   std::array<MarkerShape*, 4> shapes_{};  // Blue, Red, Green, Black
   MarkerShape* resetShape_ = nullptr;
   std::array<Memory, 4> memory_{};
+  kinetra::ProbePalette palette_ = kinetra::ProbePalette::Classic;
 };
 
 }  // namespace kinetra::ui

@@ -1,7 +1,9 @@
 #include "ui/scope/oscilloscope.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +15,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -21,7 +24,9 @@
 #include "sim/controls.h"
 #include "sim/dispatcher.h"
 #include "sim/scope_probe.h"
+#include "ui/common/colours.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/flow_layout.h"
 #include "ui/common/text.h"
 #include "ui/scope/scope_hint.h"
 
@@ -34,7 +39,9 @@ QLineEdit* numberEdit(const char* name, QWidget* parent, bool readOnly) {
   e->setObjectName(QString::fromLatin1(name));
   e->setAlignment(Qt::AlignRight);
   e->setReadOnly(readOnly);
-  e->setFixedWidth(64);
+  // Room for the longest number the fields show ("1000.0", "-188.88") and
+  // no more.
+  e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-188.88")) + 12);
   return e;
 }
 
@@ -61,13 +68,13 @@ TfrmOscilloscope::TfrmOscilloscope(kinetra::Circuit& circuit, kinetra::Simulatio
       circuit_(circuit) {
   setObjectName(QStringLiteral("frmOscilloscope"));
   setWindowTitle(QStringLiteral("Oscilloscope"));
-  setMinimumSize(300, 300);
   resize(862, 612);
   // Centred on the desktop at design; saved bounds replace this when the
   // window's state is restored.
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
   setMouseTracking(true);
   buildControls();
+  fitMinimumSize();
 
   // The probes draw into this chart from now on; the clock's counter tells the
   // export which tick drew what.
@@ -111,21 +118,30 @@ void TfrmOscilloscope::buildControls() {
   connect(scope_, &ScopeChart::chartMouseMove, this, &TfrmOscilloscope::chartMouseMove);
   connect(scope_, &ScopeChart::chartMouseLeave, this, [this] { scope_->setCrossHairVisible(false); });
 
+  readOuts_ = new ScopeReadOuts(this);
+  root->addWidget(readOuts_);
+
   sliderRange_ = new RangeSlider(this);
   setScopeHint(sliderRange_, QStringLiteral("Range|Ticks shown and simulated"));
   root->addWidget(sliderRange_);
   connect(sliderRange_, &RangeSlider::leftChanged, this, &TfrmOscilloscope::onLeftMoved);
   connect(sliderRange_, &RangeSlider::rightChanged, this, &TfrmOscilloscope::onRightMoved);
 
+  // The groups stand side by side and wrap onto a second row in a narrow
+  // window; each keeps the size its contents need.
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("pnlControls"));
-  auto* row = new QHBoxLayout(panel);
+  strip_ = panel;
+  auto* row = new FlowLayout(panel, 6, 2);
   row->setContentsMargins(2, 0, 2, 2);
   root->addWidget(panel);
 
-  // Pause At / Step.
+  // Pause At / Step. The second row has room beside "Step".
   auto* clockBox = new QGroupBox(QString(), panel);
-  auto* clockRow = new QHBoxLayout(clockBox);
+  clockBox->setObjectName(QStringLiteral("gbStartStop"));
+  auto* clockGrid = new QGridLayout(clockBox);
+  clockGrid->setContentsMargins(4, 3, 4, 3);
+  clockGrid->setVerticalSpacing(2);
   btnPauseAt_ = new QPushButton(QStringLiteral("Pause At:"), clockBox);
   btnPauseAt_->setObjectName(QStringLiteral("btnPauseAt"));
   btnPauseAt_->setCheckable(true);
@@ -149,15 +165,17 @@ void TfrmOscilloscope::buildControls() {
   btnStep_->setObjectName(QStringLiteral("btnStep"));
   setScopeHint(btnStep_, QStringLiteral("Step|Step 1 mSec\n"));
   connect(btnStep_, &QPushButton::clicked, this, &TfrmOscilloscope::btnStepClick);
-  clockRow->addWidget(btnPauseAt_);
-  clockRow->addWidget(nePauseOn_);
-  clockRow->addWidget(btnStep_);
+  clockGrid->addWidget(btnPauseAt_, 0, 0);
+  clockGrid->addWidget(nePauseOn_, 0, 1);
+  clockGrid->addWidget(btnStep_, 1, 0);
   row->addWidget(clockBox);
 
   // Resolution.
   auto* resBox = new QGroupBox(QStringLiteral("Resolution"), panel);
   resBox->setObjectName(QStringLiteral("gbResolution"));
-  auto* resRow = new QHBoxLayout(resBox);
+  auto* resRow = new QVBoxLayout(resBox);
+  resRow->setContentsMargins(4, 2, 4, 3);
+  resRow->setSpacing(0);
   lblTau_ = new QLabel(QStringLiteral("Tau"), resBox);
   lblTau_->setObjectName(QStringLiteral("lblTau"));
   cbResolution_ = new QComboBox(resBox);
@@ -185,17 +203,23 @@ void TfrmOscilloscope::buildControls() {
   markBox->setObjectName(QStringLiteral("gbMarkers"));
   setScopeHint(markBox, QStringLiteral("Mark Select|Set points with X=Ticks, Y= mV above VRest "));
   auto* markOuter = new QHBoxLayout(markBox);
+  markOuter->setContentsMargins(4, 3, 4, 3);
   markers_ = new ScopeMarkers(*scope_, circuit_, markBox);
   connect(markers_, &ScopeMarkers::layerChosen, this, [this](int markLayer) { MarkLayer = markLayer; });
+  connect(markers_, &ScopeMarkers::markersChanged, this, &TfrmOscilloscope::refreshReadOuts);
+  // Reset clears the measurement as a whole: the markers and the kept sweep.
+  connect(markers_, &ScopeMarkers::markersReset, this, [this] { scope_->clearLastSweep(); });
   markOuter->addWidget(markers_);
   row->addWidget(markBox);
 
-  // Mouse read-outs.
+  // Mouse read-outs: the tick and potential under the pointer, and that
+  // potential above rest.
   auto* mouseBox = new QGroupBox(QStringLiteral("Mouse"), panel);
   mouseBox->setObjectName(QStringLiteral("gbMouse"));
   auto* mouseGrid = new QGridLayout(mouseBox);
-  mouseGrid->setContentsMargins(4, 2, 4, 2);
-  mouseGrid->setVerticalSpacing(1);
+  mouseGrid->setContentsMargins(4, 3, 4, 3);
+  mouseGrid->setVerticalSpacing(2);
+  mouseGrid->setHorizontalSpacing(4);
   neCrossHairX_ = numberEdit("neCrossHairX", mouseBox, true);
   setScopeHint(neCrossHairX_, QStringLiteral("Cross X|Position of the mouse X position [mSec]"));
   neV_ = numberEdit("neV", mouseBox, true);
@@ -203,23 +227,51 @@ void TfrmOscilloscope::buildControls() {
   neAboveVRest_ = numberEdit("neAboveVRest", mouseBox, true);
   setScopeHint(neAboveVRest_, QStringLiteral("Vmouse|Above VRest [mV]"));
   for (QLineEdit* e : {neCrossHairX_, neV_, neAboveVRest_}) e->setText(fmt("#0.0#", 0));
-  mouseGrid->addWidget(new QLabel(QStringLiteral("X"), mouseBox), 0, 0);
+  mouseGrid->addWidget(new QLabel(QStringLiteral("X"), mouseBox), 0, 0, Qt::AlignRight);
   mouseGrid->addWidget(neCrossHairX_, 0, 1);
   mouseGrid->addWidget(new QLabel(QStringLiteral("mSec"), mouseBox), 0, 2);
-  mouseGrid->addWidget(new QLabel(QStringLiteral("V"), mouseBox), 1, 0);
-  mouseGrid->addWidget(neV_, 1, 1);
-  mouseGrid->addWidget(new QLabel(QStringLiteral("mV"), mouseBox), 1, 2);
-  mouseGrid->addWidget(new QLabel(QStringLiteral("above rest"), mouseBox), 0, 3, Qt::AlignRight);
-  mouseGrid->addWidget(neAboveVRest_, 1, 3);
-  mouseGrid->addWidget(new QLabel(QStringLiteral("mV"), mouseBox), 1, 4);
+  mouseGrid->addWidget(new QLabel(QStringLiteral("V"), mouseBox), 0, 3, Qt::AlignRight);
+  mouseGrid->addWidget(neV_, 0, 4);
+  mouseGrid->addWidget(new QLabel(QStringLiteral("mV"), mouseBox), 0, 5);
+  mouseGrid->addWidget(new QLabel(QStringLiteral("above rest"), mouseBox), 1, 0, 1, 4, Qt::AlignRight);
+  mouseGrid->addWidget(neAboveVRest_, 1, 4);
+  mouseGrid->addWidget(new QLabel(QStringLiteral("mV"), mouseBox), 1, 5);
+  mouseGrid->setColumnMinimumWidth(3, 12);
   row->addWidget(mouseBox);
 
-  row->addStretch(1);
-  btnExport_ = new QPushButton(QStringLiteral("Export..."), panel);
+  // How the sweeps are drawn.
+  auto* viewBox = new QGroupBox(QStringLiteral("View"), panel);
+  viewBox->setObjectName(QStringLiteral("gbView"));
+  auto* viewCol = new QVBoxLayout(viewBox);
+  viewCol->setContentsMargins(4, 3, 4, 3);
+  viewCol->setSpacing(2);
+  cbKeepLastSweep_ = new QCheckBox(QStringLiteral("Keep last sweep"), viewBox);
+  cbKeepLastSweep_->setObjectName(QStringLiteral("cbKeepLastSweep"));
+  setScopeHint(cbKeepLastSweep_,
+               QStringLiteral("Keep last sweep|The sweep before stays drawn, faint, under the present one"));
+  connect(cbKeepLastSweep_, &QCheckBox::toggled, this, &TfrmOscilloscope::setKeepLastSweep);
+  cbColourBlind_ = new QCheckBox(QStringLiteral("Colour-blind safe"), viewBox);
+  cbColourBlind_->setObjectName(QStringLiteral("cbColourBlind"));
+  setScopeHint(cbColourBlind_, QStringLiteral("Colour-blind safe|Probe colours that stay apart for colour-blind eyes "
+                                              "(Okabe-Ito); the probes keep their names"));
+  connect(cbColourBlind_, &QCheckBox::toggled, this, [this](bool on) {
+    setProbePalette(on ? kinetra::ProbePalette::ColourBlindSafe : kinetra::ProbePalette::Classic);
+  });
+  viewCol->addWidget(cbKeepLastSweep_);
+  viewCol->addWidget(cbColourBlind_);
+  row->addWidget(viewBox);
+
+  auto* exportBox = new QWidget(panel);
+  auto* exportCol = new QVBoxLayout(exportBox);
+  exportCol->setContentsMargins(0, 6, 0, 0);
+  btnExport_ = new QPushButton(QStringLiteral("Export..."), exportBox);
   btnExport_->setObjectName(QStringLiteral("btnExport"));
-  setScopeHint(btnExport_, QStringLiteral("Export|Save this sweep's traces as CSV and the chart as PNG"));
+  setScopeHint(btnExport_, QStringLiteral("Export|Save this sweep's traces as CSV, its read-outs as text and "
+                                          "the chart as PNG"));
   connect(btnExport_, &QPushButton::clicked, this, [this] { exportSweep(); });
-  row->addWidget(btnExport_);
+  exportCol->addWidget(btnExport_);
+  exportCol->addStretch(1);
+  row->addWidget(exportBox);
 
   // The thumbs' positions travel through the saved state in these two.
   neLeft_ = numberEdit("neLeft", panel, false);
@@ -228,6 +280,28 @@ void TfrmOscilloscope::buildControls() {
   neright_->setText(fmt("#0.#", 999));
   neLeft_->hide();
   neright_->hide();
+
+  // The read-outs follow the sweep ten times a second, as a meter does; a
+  // tick never touches them.
+  readOutTimer_.setInterval(100);
+  connect(&readOutTimer_, &QTimer::timeout, this, &TfrmOscilloscope::refreshReadOuts);
+  readOutTimer_.start();
+}
+
+void TfrmOscilloscope::fitMinimumSize() {
+  // The narrowest the window can be is set by its widest part: the chart
+  // with its four scales, the read-out lines or the widest control group.
+  // At that width the groups may wrap onto further rows, and the height must
+  // hold them, all four read-out lines and the chart at its smallest.
+  QLayout* root = layout();
+  root->activate();
+  const QMargins m = root->contentsMargins();
+  const int inner = std::max({scope_->minimumWidth(), readOuts_->fullWidth(), strip_->layout()->minimumSize().width(),
+                              sliderRange_->minimumSizeHint().width()});
+  const int width = inner + m.left() + m.right();
+  const int height = scope_->minimumHeight() + readOuts_->fullHeight() + sliderRange_->sizeHint().height() +
+                     strip_->layout()->heightForWidth(inner) + 3 * root->spacing() + m.top() + m.bottom();
+  setMinimumSize(width, height);
 }
 
 // --- creation and the clock -------------------------------------------------
@@ -318,7 +392,10 @@ void TfrmOscilloscope::applyRangeGap(bool rightMoved) {
     neright_->setText(fmt("#0.#", g.right));
   }
   if (rightMoved && scope_->CrossHairPosX() > g.right) scope_->setCrossHairPos(g.right - 10, scope_->CrossHairPosY());
+  // A sweep of another range is no "before" to compare with.
+  if (leftChanged || rightChanged) scope_->clearLastSweep();
   adjustingRange_ = false;
+  refreshReadOuts();
 }
 
 void TfrmOscilloscope::chooseResolution(int index) {
@@ -334,6 +411,9 @@ void TfrmOscilloscope::chooseResolution(int index) {
   scope_->SetXRange(scope_->XLow(), end);
   sliderRange_->setMaximum(static_cast<int>(std::lround(end)));
   sliderRange_->setPositionRight(sliderRange_->maximum());
+  // The soma's time per tick changed: the last sweep ran another model.
+  scope_->clearLastSweep();
+  refreshReadOuts();
 }
 
 // --- the chart's mouse -----------------------------------------------------
@@ -389,6 +469,88 @@ void TfrmOscilloscope::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+// --- the instrument -----------------------------------------------------------
+
+void TfrmOscilloscope::setKeepLastSweep(bool on) {
+  if (cbKeepLastSweep_->isChecked() != on) cbKeepLastSweep_->setChecked(on);  // comes back here
+  scope_->setKeepLastSweep(on);
+}
+
+bool TfrmOscilloscope::keepLastSweep() const {
+  return scope_->keepLastSweep();
+}
+
+void TfrmOscilloscope::setProbePalette(kinetra::ProbePalette palette) {
+  const bool safe = palette == kinetra::ProbePalette::ColourBlindSafe;
+  if (cbColourBlind_->isChecked() != safe) cbColourBlind_->setChecked(safe);  // comes back here
+  if (scope_->probePalette() == palette) return;
+  scope_->setProbePalette(palette);
+  markers_->setProbePalette(palette);
+  refreshReadOuts();
+  emit probePaletteChanged(palette);
+}
+
+const std::array<bool, 4>& TfrmOscilloscope::probesInUse() {
+  const kinetra::ConnectionTable& grid = circuit_.Grid;
+  if (grid.version() == inUseVersion_) return inUse_;
+  inUse_ = {};
+  for (int row = 1; row <= kinetra::ConnectionTable::kMaxConnections; ++row) {
+    const kinetra::TConnect c = grid.getConnection(row);
+    if (c.Source.empty() && c.Sink.empty()) continue;
+    for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles())
+      if (c.Sink == probe.partName || c.Source == probe.partName) inUse_[probe.traceLayer - 1] = true;
+  }
+  inUseVersion_ = grid.version();
+  return inUse_;
+}
+
+void TfrmOscilloscope::refreshReadOuts() {
+  const double msPerTick = circuit_.Ftau;
+  const std::array<bool, 4>& inUse = probesInUse();
+  for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles()) {
+    const int layer = probe.traceLayer;
+    std::optional<kinetra::SpikeTally> spikes;
+    if (inUse[layer - 1]) spikes = scope_->spikesInView(layer, msPerTick);
+    // Markers count while both are on the chart: toggling the colour off or
+    // clearing the layer hides them, though their points stay remembered.
+    std::optional<kinetra::MarkerReadOut> between;
+    const auto& marks = scope_->chartLayer(probe.markerLayer()).marks;
+    const bool bothShown = std::any_of(marks.begin(), marks.end(),
+                                       [](const ScopeChart::Mark& m) { return m.symbol == MarkSymbol::LeftMarker; }) &&
+                           std::any_of(marks.begin(), marks.end(),
+                                       [](const ScopeChart::Mark& m) { return m.symbol == MarkSymbol::RightMarker; });
+    if (bothShown) {
+      const ScopeMarkers::Memory& m = markers_->memory(probe.markerLayer());
+      between = kinetra::markerReadOut(m.leftX, m.leftY, m.rightX, m.rightY, msPerTick);
+    }
+    readOuts_->setLine(layer, readOutLine(latin1(probe.partName), spikes, between, msPerTick),
+                       toQColor(probe.colourIn(scope_->probePalette())));
+  }
+}
+
+QString TfrmOscilloscope::readOutsText() const {
+  const QLocale c = QLocale::c();
+  QString out = QStringLiteral("Oscilloscope read-outs\n");
+  out += QStringLiteral("resolution %1 ms per tick; visible range %2 to %3 ticks\n")
+             .arg(c.toString(static_cast<double>(circuit_.Ftau)))
+             .arg(c.toString(scope_->XLow()))
+             .arg(c.toString(scope_->XHigh()));
+  bool any = false;
+  for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles()) {
+    const ReadOutLine& line = readOuts_->line(probe.traceLayer);
+    if (!line.shown()) continue;
+    any = true;
+    out += line.plainText() + QLatin1Char('\n');
+  }
+  if (!any) out += QStringLiteral("no probe in use and no pair of markers\n");
+  return out;
+}
+
+QString TfrmOscilloscope::readOutsFileFor(const QString& csvFile) {
+  const QFileInfo info(csvFile);
+  return info.dir().filePath(info.completeBaseName() + QStringLiteral("-readouts.txt"));
+}
+
 // --- export -----------------------------------------------------------------
 
 bool TfrmOscilloscope::exportSweep() {
@@ -402,12 +564,19 @@ bool TfrmOscilloscope::exportSweep() {
 
   QStringList probes;
   for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles()) probes << latin1(probe.partName);
-  const QString csv = scope_->tracesCsv(probes);
-  QSaveFile file(csvName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(csv.toUtf8()) < 0 || !file.commit()) {
-    showMessage(this, file.errorString() + QStringLiteral(": ") + csvName);
-    return false;
-  }
+  auto write = [this](const QString& name, const QString& text) {
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+      showMessage(this, file.errorString() + QStringLiteral(": ") + name);
+      return false;
+    }
+    return true;
+  };
+  if (!write(csvName, scope_->tracesCsv(probes, scope_->keepLastSweep()))) return false;
+  // The read-outs as they stand now, beside the traces they were read from.
+  refreshReadOuts();
+  const QString readOutsName = readOutsFileFor(csvName);
+  if (!write(readOutsName, readOutsText())) return false;
 
   FileRequest pngRequest;
   pngRequest.kind = FileDialogKind::Save;

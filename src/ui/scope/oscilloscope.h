@@ -4,18 +4,26 @@
 // read-outs, and the live clock with its "Pause At:" and "Step" controls.
 // It lives from start-up to exit and starts the clock at the end of its
 // creation (FormCreate).
+//
+// As a measuring instrument it also reads out each probe's spikes and marker
+// differences, can keep the last sweep drawn faint under the present one, and
+// can draw the probes in colour-blind-safe colours.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "sim/clock.h"
 #include "ui/scope/live_clock.h"
 #include "ui/scope/markers.h"
 #include "ui/scope/range_slider.h"
+#include "ui/scope/read_outs.h"
 #include "ui/scope/scope_chart.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 
@@ -65,11 +73,27 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   // Mouse down on the chart at a pixel (what a click does).
   void chartMouseDown(Qt::MouseButton button, QPoint pixel);
   void chartMouseMove(QPoint pixel, bool insidePlot);
-  // Writes the sweep's traces as CSV and the chart as PNG; names come from
-  // the file dialog seam. False when cancelled or a write failed.
+  // Writes the sweep's traces as CSV (with the kept sweep's columns while
+  // "Keep last sweep" is on), the read-outs as text beside it, and the chart
+  // as PNG; names come from the file dialog seam. False when cancelled or a
+  // write failed.
   bool exportSweep();
 
+  // --- the instrument's settings and read-outs -------------------------------
+  void setKeepLastSweep(bool on);
+  bool keepLastSweep() const;
+  void setProbePalette(kinetra::ProbePalette palette);
+  kinetra::ProbePalette probePalette() const { return scope_->probePalette(); }
+  // Brings the read-outs up to date (they also follow on their own timer).
+  void refreshReadOuts();
+  const ScopeReadOuts& readOuts() const { return *readOuts_; }
+  // The read-outs as the export writes them beside the CSV.
+  QString readOutsText() const;
+  // Where the export writes the read-outs for a given CSV file.
+  static QString readOutsFileFor(const QString& csvFile);
+
  signals:
+  void probePaletteChanged(kinetra::ProbePalette palette);
   // An error inside a tick came again (its first time opened a box): the
   // text and how often it has come, at most a few times a second.
   void tickErrorRepeated(const QString& text, quint64 times);
@@ -85,6 +109,10 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   void onRightMoved(int position);
   void applyRangeGap(bool rightMoved);
   void setReadOut(QLineEdit* edit, double value);
+  // Probes that stand in a wire, by trace layer (1-4 at 0-3).
+  const std::array<bool, 4>& probesInUse();
+  // The smallest size at which nothing overlaps or is cut.
+  void fitMinimumSize();
 
   kinetra::Circuit& circuit_;
   ScopeChart* scope_ = nullptr;
@@ -101,6 +129,13 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   QLineEdit* neLeft_ = nullptr;
   QLineEdit* neright_ = nullptr;
   QPushButton* btnExport_ = nullptr;
+  QCheckBox* cbKeepLastSweep_ = nullptr;
+  QCheckBox* cbColourBlind_ = nullptr;
+  ScopeReadOuts* readOuts_ = nullptr;
+  QWidget* strip_ = nullptr;
+  QTimer readOutTimer_;
+  std::array<bool, 4> inUse_{};
+  std::uint64_t inUseVersion_ = ~std::uint64_t{0};
 
   QString repeatedError_;
   quint64 repeatedTimes_ = 0;

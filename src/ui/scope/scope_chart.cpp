@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "ui/common/colours.h"
 
@@ -36,6 +37,8 @@ class ScopeChart::LayerPainter : public QCPLayerable {
   void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
   QRect clipRect() const override { return chart_->axisRect()->rect(); }
   void draw(QCPPainter* painter) override {
+    // The kept sweep lies under everything the present one draws.
+    if (first_ == 1) chart_->paintLastSweep(painter);
     for (int n = first_; n <= last_; ++n) chart_->paintLayer(painter, n);
   }
 
@@ -74,7 +77,6 @@ ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
 
   QCPAxisRect* rect = axisRect();
   rect->setAutoMargins(QCP::msNone);
-  rect->setMargins(QMargins(80, 20, 80, 40));
   rect->setBackground(Qt::white);
 
   // Scale1X: the one time axis, in ticks.
@@ -94,26 +96,18 @@ ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
   QCPAxis* s4 = rect->addAxis(QCPAxis::atLeft);
   QCPAxis* s3 = rect->addAxis(QCPAxis::atRight);
   scales_ = {s1, s2, s3, s4};
-  const std::array<QColor, kScaleCount> colours = {QColor(0, 0, 255), QColor(255, 0, 0), QColor(0, 128, 0),
-                                                   QColor(0, 0, 0)};
-  const std::array<int, kScaleCount> offsets = {4, 5, 40, 35};
   QFont bold = font();
   bold.setBold(true);
-  for (int i = 0; i < kScaleCount; ++i) {
-    QCPAxis* a = scales_[i];
+  for (QCPAxis* a : scales_) {
     a->setVisible(true);
     a->setRange(-75, 40);
-    a->setOffset(offsets[i]);
     a->grid()->setVisible(false);
-    a->setTickLabelColor(colours[i]);
     a->setTickLabelFont(bold);
-    a->setBasePen(QPen(colours[i]));
-    a->setTickPen(QPen(colours[i]));
-    a->setSubTickPen(QPen(colours[i]));
-    a->setLabelColor(colours[i]);
     a->setLabelFont(bold);
   }
   s2->setLabel(QStringLiteral("2"));
+  setProbePalette(kinetra::ProbePalette::Classic);
+  layoutScales();
 
   // The time caption sits at the lower right of the chart.
   auto* caption = new QCPItemText(this);
@@ -215,6 +209,10 @@ void ScopeChart::beginPiece(Layer& lay) {
   piece.pass = pass_;
 }
 
+int ScopeChart::sampleTick(double x) const {
+  return tickSource_ ? tickSource_() : static_cast<int>(std::floor(x)) - 1;
+}
+
 void ScopeChart::DrawTo(double x, double y) {
   Layer& lay = L(activeLayer_);
   if (activeLayer_ <= kTraceLayers && tickSource_) beginPiece(lay);
@@ -233,7 +231,7 @@ void ScopeChart::DrawTo(double x, double y) {
 
 void ScopeChart::recordSample(double x, double y) {
   // A probe's last DrawTo in a tick is its value for that tick.
-  const int tick = tickSource_ ? tickSource_() : static_cast<int>(std::floor(x)) - 1;
+  const int tick = sampleTick(x);
   if (tick < 0 || tick > kMaxSampledTick) return;
   Layer& lay = L(activeLayer_);
   if (static_cast<int>(lay.samples.size()) <= tick) {
@@ -298,6 +296,71 @@ void ScopeChart::RemoveItemsByLayer(int layer) {
 
 void ScopeChart::ClearGraf() {
   for (int n = 1; n <= kLayerCount; ++n) RemoveItemsByLayer(n);
+  clearLastSweep();
+}
+
+// --- the last sweep ----------------------------------------------------------
+
+void ScopeChart::endSweep(int layer) {
+  if (keepLastSweep_ && layer >= 1 && layer <= kTraceLayers) {
+    // Swapping hands the finished sweep over without copying, and gives the
+    // layer the buffers of the sweep before, which it clears and refills: one
+    // sweep more is all that is ever kept.
+    Layer& lay = layers_[layer - 1];
+    Sweep& kept = lastSweep_[layer - 1];
+    std::swap(kept.runs, lay.runs);
+    std::swap(kept.samples, lay.samples);
+    std::swap(kept.sampled, lay.sampled);
+    hasLastSweep_ = true;
+  }
+  RemoveItemsByLayer(layer);
+}
+
+void ScopeChart::setKeepLastSweep(bool on) {
+  keepLastSweep_ = on;
+  if (!on) clearLastSweep();
+}
+
+void ScopeChart::clearLastSweep() {
+  if (!hasLastSweep_) return;
+  for (Sweep& kept : lastSweep_) {
+    kept.runs.clear();
+    std::fill(kept.sampled.begin(), kept.sampled.end(), false);
+  }
+  hasLastSweep_ = false;
+  tracesDirty_ = true;
+}
+
+// --- palette and measurements --------------------------------------------------
+
+void ScopeChart::setProbePalette(kinetra::ProbePalette palette) {
+  palette_ = palette;
+  for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles()) {
+    const QColor c = toQColor(probe.colourIn(palette_));
+    QCPAxis* a = scales_[probe.scale() - 1];
+    a->setTickLabelColor(c);
+    a->setBasePen(QPen(c));
+    a->setTickPen(QPen(c));
+    a->setSubTickPen(QPen(c));
+    a->setLabelColor(c);
+  }
+  fullDirty_ = true;
+}
+
+QColor ScopeChart::layerColour(int layer, const QColor& drawn) const {
+  if (layer < 1 || layer > 2 * kTraceLayers) return drawn;
+  const int traceLayer = layer > kTraceLayers ? layer - kTraceLayers : layer;
+  for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles())
+    if (probe.traceLayer == traceLayer) return toQColor(probe.colourIn(palette_));
+  return drawn;
+}
+
+kinetra::SpikeTally ScopeChart::spikesInView(int traceLayer, double msPerTick) const {
+  if (traceLayer < 1 || traceLayer > kTraceLayers) return {};
+  const Layer& lay = layers_[traceLayer - 1];
+  // The clock runs the ticks from the left end of the range to the right end.
+  return kinetra::tallySpikes(lay.spikes, lay.sampled, static_cast<int>(std::ceil(XLow())),
+                              static_cast<int>(std::floor(XHigh())), msPerTick);
 }
 
 int ScopeChart::itemCount(int layer) const {
@@ -429,20 +492,46 @@ void ScopeChart::flushFrame() {
   ++paintCount_;
 }
 
-void ScopeChart::paintLayer(QCPPainter* painter, int n) const {
-  const Layer& lay = layers_[n - 1];
-  if (!lay.visible) return;
-  QCPAxis* yA = layerYAxis(n);
+namespace {
+
+void paintRuns(QCPPainter* painter, const std::vector<ScopeChart::Run>& runs, const QCPAxis* x, const QCPAxis* y,
+               const std::function<QColor(const QColor&)>& colourOf) {
   std::vector<QPointF> pixels;
-  for (const Run& run : lay.runs) {
-    QPen pen(run.colour, run.width, run.style == kinetra::PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+  for (const ScopeChart::Run& run : runs) {
+    QPen pen(colourOf(run.colour), run.width, run.style == kinetra::PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
     pen.setCosmetic(true);
     painter->setPen(pen);
     pixels.resize(run.points.size());
     for (std::size_t i = 0; i < run.points.size(); ++i)
-      pixels[i] = QPointF(xAxis->coordToPixel(run.points[i].x()), yA->coordToPixel(run.points[i].y()));
+      pixels[i] = QPointF(x->coordToPixel(run.points[i].x()), y->coordToPixel(run.points[i].y()));
     painter->drawPolyline(pixels.data(), static_cast<int>(pixels.size()));
   }
+}
+
+// A kept sweep's colour: the probe's, faded most of the way to the white
+// plot, so it reads as a shadow of the present trace and needs no blending.
+QColor faded(const QColor& c) {
+  constexpr double keep = 0.3;
+  auto mix = [](int channel) { return static_cast<int>(std::lround(255.0 - (255.0 - channel) * keep)); };
+  return QColor(mix(c.red()), mix(c.green()), mix(c.blue()));
+}
+
+}  // namespace
+
+void ScopeChart::paintLastSweep(QCPPainter* painter) const {
+  if (!hasLastSweep_) return;
+  for (int n = 1; n <= kTraceLayers; ++n) {
+    if (!layers_[n - 1].visible) continue;
+    const QColor colour = faded(layerColour(n, Qt::black));
+    paintRuns(painter, lastSweep_[n - 1].runs, xAxis, layerYAxis(n), [&colour](const QColor&) { return colour; });
+  }
+}
+
+void ScopeChart::paintLayer(QCPPainter* painter, int n) const {
+  const Layer& lay = layers_[n - 1];
+  if (!lay.visible) return;
+  QCPAxis* yA = layerYAxis(n);
+  paintRuns(painter, lay.runs, xAxis, yA, [this, n](const QColor& drawn) { return layerColour(n, drawn); });
   if (n <= kTraceLayers) {
     // A small arrowhead inside the plot, its tip on the edge the trace left by.
     painter->setPen(Qt::NoPen);
@@ -451,18 +540,18 @@ void ScopeChart::paintLayer(QCPPainter* painter, int n) const {
       const double edge = yA->coordToPixel(m.top ? yA->range().upper : yA->range().lower);
       const double base = m.top ? edge + 7 : edge - 7;
       const QPointF head[3] = {{px, edge}, {px - 4, base}, {px + 4, base}};
-      painter->setBrush(m.colour);
+      painter->setBrush(layerColour(n, m.colour));
       painter->drawPolygon(head, 3);
     }
     painter->setBrush(Qt::NoBrush);
   }
   for (const Mark& m : lay.marks)
-    markStyle(m.symbol, m.colour).drawShape(painter, xAxis->coordToPixel(m.at.x()), yA->coordToPixel(m.at.y()));
+    markStyle(m.symbol, layerColour(n, m.colour))
+        .drawShape(painter, xAxis->coordToPixel(m.at.x()), yA->coordToPixel(m.at.y()));
   for (const Label& l : lay.labels) {
     QFont f = font();
     f.setPointSize(l.size);
     painter->setFont(f);
-    painter->setPen(l.colour);
     const QPointF anchor(xAxis->coordToPixel(l.at.x()) + l.dx, yA->coordToPixel(l.at.y()) - l.dy);
     // The text block sits above-left (right-aligned) or above-right
     // (left-aligned) of the shifted anchor.
@@ -470,6 +559,13 @@ void ScopeChart::paintLayer(QCPPainter* painter, int n) const {
     const QRect box = fm.boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, l.text);
     QRectF r(anchor.x(), anchor.y() - box.height(), box.width(), box.height());
     if (l.align == TextAlign::Right) r.moveRight(anchor.x());
+    // On a white card of its own, so a trace running behind never crosses
+    // the numbers.
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(255, 255, 255, 235));
+    painter->drawRect(r.adjusted(-2, -1, 2, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(layerColour(n, l.colour));
     painter->drawText(r, (l.align == TextAlign::Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop, l.text);
   }
 }
@@ -506,31 +602,68 @@ std::vector<ScopeChart::EdgeMark> ScopeChart::offScaleMarks(int n) const {
 
 // --- export -----------------------------------------------------------------
 
-QString ScopeChart::tracesCsv(const QStringList& columnNames) const {
+QString ScopeChart::tracesCsv(const QStringList& columnNames, bool withLastSweep) const {
+  // The columns: the present sweep's four layers, then the kept sweep's.
+  std::vector<std::pair<const std::vector<double>*, const std::vector<bool>*>> columns;
   QString out = QStringLiteral("tick");
-  for (int i = 0; i < kTraceLayers; ++i) out += QLatin1Char(',') + columnNames.value(i);
-  out += QLatin1Char('\n');
-  std::size_t ticks = 0;
   for (int i = 0; i < kTraceLayers; ++i) {
-    const auto& s = layers_[i].sampled;
-    for (std::size_t t = s.size(); t > 0; --t)
-      if (s[t - 1]) {
+    out += QLatin1Char(',') + columnNames.value(i);
+    columns.emplace_back(&layers_[i].samples, &layers_[i].sampled);
+  }
+  if (withLastSweep) {
+    for (int i = 0; i < kTraceLayers; ++i) {
+      out += QLatin1Char(',') + columnNames.value(i) + QStringLiteral(".last");
+      columns.emplace_back(&lastSweep_[i].samples, &lastSweep_[i].sampled);
+    }
+  }
+  out += QLatin1Char('\n');
+  auto has = [](const std::vector<bool>& sampled, std::size_t t) { return t < sampled.size() && sampled[t]; };
+  std::size_t ticks = 0;
+  for (const auto& [samples, sampled] : columns)
+    for (std::size_t t = sampled->size(); t > 0; --t)
+      if ((*sampled)[t - 1]) {
         ticks = std::max(ticks, t);
         break;
       }
-  }
   for (std::size_t t = 0; t < ticks; ++t) {
     bool any = false;
-    for (int i = 0; i < kTraceLayers; ++i) any = any || (t < layers_[i].sampled.size() && layers_[i].sampled[t]);
+    for (const auto& [samples, sampled] : columns) any = any || has(*sampled, t);
     if (!any) continue;
     out += QString::number(t);
-    for (int i = 0; i < kTraceLayers; ++i) {
+    for (const auto& [samples, sampled] : columns) {
       out += QLatin1Char(',');
-      if (t < layers_[i].sampled.size() && layers_[i].sampled[t]) out += QString::number(layers_[i].samples[t], 'g', 9);
+      if (has(*sampled, t)) out += QString::number((*samples)[t], 'g', 9);
     }
     out += QLatin1Char('\n');
   }
   return out;
+}
+
+// --- scale layout -------------------------------------------------------------
+
+void ScopeChart::layoutScales() {
+  // Two scales stand on each side: the inner one at the plot, the outer one
+  // far enough out that the inner scale's labels, its caption and the outer
+  // scale's ticks never touch. The widest label a probe scale shows, even
+  // shifted a long way, is about "-188".
+  const QFontMetrics fm(scales_[0]->tickLabelFont());
+  const int label = fm.horizontalAdvance(QStringLiteral("-188"));
+  const int pad = scales_[0]->tickLabelPadding();
+  const int ticksIn = scales_[0]->tickLengthIn();
+  constexpr int gap = 6;
+  const int blue = 4, red = 5;  // the inner scales, close to the plot
+  const int black = blue + pad + label + gap + ticksIn;
+  const int caption = scales_[1]->labelPadding() + QFontMetrics(scales_[1]->labelFont()).height();
+  const int green = red + pad + label + caption + gap + ticksIn;
+  scales_[0]->setOffset(blue);
+  scales_[1]->setOffset(red);
+  scales_[2]->setOffset(green);
+  scales_[3]->setOffset(black);
+  constexpr int edge = 4;
+  const QMargins margins(black + pad + label + edge, 20, green + pad + label + edge, 40);
+  axisRect()->setMargins(margins);
+  setMinimumSize(margins.left() + margins.right() + 120, margins.top() + margins.bottom() + 120);
+  fullDirty_ = true;
 }
 
 }  // namespace kinetra::ui

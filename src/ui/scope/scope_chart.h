@@ -18,6 +18,8 @@
 
 #include "sim/chart_sink.h"
 #include "sim/clock.h"
+#include "sim/scope_measurements.h"
+#include "sim/scope_probe.h"
 
 namespace kinetra::ui {
 
@@ -78,6 +80,12 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
     // The ticks of the sweep at which the part the probe shows fired.
     std::vector<bool> spikes;
   };
+  // What a probe layer drew in the sweep before the present one.
+  struct Sweep {
+    std::vector<Run> runs;
+    std::vector<double> samples;
+    std::vector<bool> sampled;
+  };
 
   explicit ScopeChart(QWidget* parent = nullptr);
   ~ScopeChart() override;
@@ -100,7 +108,8 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   // --- kinetra::ClockChart --------------------------------------------------
   void suppressPainting() override { SuppressPaint(); }
   void releasePainting() override { ReleasePaint(); }
-  void clearLayer(int layer) override { RemoveItemsByLayer(layer); }
+  // The clock clears a trace layer only when the sweep wraps.
+  void clearLayer(int layer) override { endSweep(layer); }
   void eraseAll() override { ClearGraf(); }
   double firstScaleLow() const override { return ScaleRangeLow(1); }
   double firstScaleHigh() const override { return ScaleRangeHigh(1); }
@@ -150,6 +159,24 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   double MousePosX() const { return mouseX_; }
   double MousePosY() const { return mouseY_; }
 
+  // --- instrument ------------------------------------------------------------
+  // "Keep last sweep": at each wrap a probe layer's traces are kept and drawn
+  // faint under the next sweep, one sweep deep. Off forgets them.
+  void setKeepLastSweep(bool on);
+  bool keepLastSweep() const { return keepLastSweep_; }
+  void clearLastSweep();
+  bool hasLastSweep() const { return hasLastSweep_; }
+  const Sweep& lastSweep(int traceLayer) const { return lastSweep_.at(traceLayer - 1); }
+  // Probe layers 1-8 (traces and markers) are painted in their probe's colour
+  // of this palette, so a change recolours what is already drawn; the scales
+  // follow.
+  void setProbePalette(kinetra::ProbePalette palette);
+  kinetra::ProbePalette probePalette() const { return palette_; }
+  // The colour a layer is painted in (probe layers: their palette colour).
+  QColor layerColour(int layer, const QColor& drawn) const;
+  // Spikes marked on a trace layer (1-4) within the visible time range.
+  kinetra::SpikeTally spikesInView(int traceLayer, double msPerTick) const;
+
   // Where the ticks of the current sweep come from (the circuit's counter), so
   // the export can tell which tick drew what. Without it the export keys on x.
   void setTickSource(std::function<int()> source) { tickSource_ = std::move(source); }
@@ -177,8 +204,9 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   std::vector<EdgeMark> offScaleMarks(int layer) const;
 
   // The value each probe layer (1-4) showed at each tick of the sweep:
-  // "tick,<names...>" with absolute mV, empty where nothing was drawn.
-  QString tracesCsv(const QStringList& columnNames) const;
+  // "tick,<names...>" with absolute mV, empty where nothing was drawn. With
+  // `withLastSweep`, four more columns "<name>.last" hold the kept sweep.
+  QString tracesCsv(const QStringList& columnNames, bool withLastSweep = false) const;
 
  signals:
   void chartMouseDown(Qt::MouseButton button, QPoint pixel);
@@ -198,9 +226,13 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
 
   Layer& L(int n);
   void touch(int layer);
+  int sampleTick(double x) const;
   void recordSample(double x, double y);
   void beginPiece(Layer& lay);
+  void endSweep(int layer);
+  void layoutScales();
   void paintLayer(QCPPainter* painter, int layer) const;
+  void paintLastSweep(QCPPainter* painter) const;
 
   std::array<Layer, kLayerCount> layers_;
   std::array<QCPAxis*, kScaleCount> scales_{};
@@ -227,6 +259,11 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   double crossHairX_ = 0, crossHairY_ = 0;
   double mouseX_ = 0, mouseY_ = 0;
   std::function<int()> tickSource_;
+
+  bool keepLastSweep_ = false;
+  bool hasLastSweep_ = false;
+  std::array<Sweep, 4> lastSweep_;
+  kinetra::ProbePalette palette_ = kinetra::ProbePalette::Classic;
 };
 
 }  // namespace kinetra::ui

@@ -22,10 +22,6 @@ kinetra::ScopeProbePart& probeOf(kinetra::Circuit& circuit, const QString& name)
   return *part;
 }
 
-QColor probeColour(const kinetra::ScopeProbePart& part) {
-  return toQColor(part.style().colour);
-}
-
 }  // namespace
 
 ScopeProbeWindow::ScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
@@ -107,10 +103,23 @@ ScopeProbeWindow::ScopeProbeWindow(const QString& name, kinetra::Circuit& circui
   hide();
 }
 
+QColor ScopeProbeWindow::colour() const {
+  return toQColor(part_.style().colourIn(palette_));
+}
+
+void ScopeProbeWindow::setProbePalette(kinetra::ProbePalette palette) {
+  if (palette == palette_) return;
+  palette_ = palette;
+  if (cbOn_->isChecked())
+    host_.setIconColours(name_, colour(), std::nullopt, std::nullopt);
+  else
+    host_.setIconColours(name_, std::nullopt, std::nullopt, colour());
+}
+
 void ScopeProbeWindow::cbOnClick() {
   const bool on = cbOn_->isChecked();
   part_.setOn(on);
-  const QColor colour = probeColour(part_);
+  const QColor colour = this->colour();
   if (on)
     host_.setIconColours(name_, colour, QColor(Qt::white), QColor(Qt::white));
   else
@@ -144,7 +153,10 @@ ScopeProbeWindow* createScopeProbeWindow(const QString& name, kinetra::Circuit& 
                                          TfrmOscilloscope& oscilloscope, QWidget* parent) {
   // The probe model sets up its layer and scale on the chart when it is made.
   if (circuit.chart == nullptr) circuit.chart = &oscilloscope.Scope();
-  return new ScopeProbeWindow(name, circuit, host, parent);
+  auto* window = new ScopeProbeWindow(name, circuit, host, parent);
+  window->setProbePalette(oscilloscope.probePalette());
+  QObject::connect(&oscilloscope, &TfrmOscilloscope::probePaletteChanged, window, &ScopeProbeWindow::setProbePalette);
+  return window;
 }
 
 }  // namespace kinetra::ui

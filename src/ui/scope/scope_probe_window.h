@@ -34,16 +34,23 @@ class ScopeProbeWindow : public QWidget {
   // The up arrow moves the trace up by 1 mV, the down arrow down.
   void UpDown1Click(bool up);
   void btnResetClick();
+  // The icon takes the probe's colour of `palette` where it wears it: its
+  // fill while on, its text while off.
+  void setProbePalette(kinetra::ProbePalette palette);
 
  private:
+  QColor colour() const;
+
   QString name_;
   kinetra::ScopeProbePart& part_;
   PartWindowHost& host_;
   QCheckBox* cbOn_ = nullptr;
+  kinetra::ProbePalette palette_ = kinetra::ProbePalette::Classic;
 };
 
 // Creates a probe's window (hidden). The oscilloscope window must exist first:
-// the probe sets up its layer and Y scale on its chart while it is created.
+// the probe sets up its layer and Y scale on its chart while it is created,
+// and its icon follows the oscilloscope's probe colours.
 ScopeProbeWindow* createScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
                                          TfrmOscilloscope& oscilloscope, QWidget* parent = nullptr);
 

@@ -2,12 +2,16 @@
 // display rate, the range slider's gap rule, the resolution, measurement
 // markers, the crosshair feeding "Pause At:", errors inside a tick, and the
 // scope probe windows.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
@@ -22,10 +26,14 @@
 
 #include "gui_helpers.h"
 #include "sim/circuit.h"
+#include "sim/connection_table.h"
 #include "sim/controls.h"
 #include "sim/scope_probe.h"
+#include "store/prop_save_file.h"
 #include "ui/common/dialogs.h"
 #include "ui/parts/part_window_host.h"
+#include "ui/plan/main_window.h"
+#include "ui/plan/startup.h"
 #include "ui/scope/oscilloscope.h"
 #include "ui/scope/range_slider.h"
 #include "ui/scope/scope_chart.h"
@@ -76,6 +84,47 @@ class Drifting : public Part {
 
 QLineEdit* edit(QWidget& w, const char* name) {
   return w.findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+QString nameOf(const QWidget* w) {
+  const QString text = qobject_cast<const QAbstractButton*>(w) ? qobject_cast<const QAbstractButton*>(w)->text()
+                       : qobject_cast<const QLabel*>(w)        ? qobject_cast<const QLabel*>(w)->text()
+                       : qobject_cast<const QGroupBox*>(w)     ? qobject_cast<const QGroupBox*>(w)->title()
+                                                               : QString();
+  return QStringLiteral("%1 \"%2\" %3").arg(QLatin1String(w->metaObject()->className()), w->objectName(), text);
+}
+
+// What a user would see as unfinished: a control that overlaps a sibling,
+// sticks out of its parent, or is too small for its text.
+QStringList layoutFaults(QWidget& window) {
+  QStringList faults;
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (w->isWindow() || !w->isVisibleTo(&window)) continue;
+    QWidget* parent = w->parentWidget();
+    if (!parent->rect().contains(w->geometry())) faults << nameOf(w) + " sticks out of " + nameOf(parent);
+    const bool hasText = qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
+                         qobject_cast<QComboBox*>(w);
+    if (hasText && (w->width() < w->minimumSizeHint().width() || w->height() < w->minimumSizeHint().height()))
+      faults << nameOf(w) + " is cut";
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && e->fontMetrics().horizontalAdvance(e->text()) > e->width() - 8)
+      faults << nameOf(w) + " cannot show its number";
+    for (QObject* o : parent->children()) {
+      auto* sibling = qobject_cast<QWidget*>(o);
+      if (!sibling || sibling == w || sibling->isWindow() || !sibling->isVisibleTo(&window)) continue;
+      if (w < sibling && w->geometry().intersects(sibling->geometry()))
+        faults << nameOf(w) + " overlaps " + nameOf(sibling);
+    }
+  }
+  return faults;
+}
+
+// Draws one tick of a flat trace on a probe layer, as a probe does.
+void drawTick(ScopeChart& chart, int& tick, int layer, double mv) {
+  tick = tick + 1;
+  chart.SetActiveLayer(layer);
+  chart.SetPenStyle(PenStyle::Solid);
+  chart.MoveTo(tick, mv);
+  chart.DrawTo(tick + 1, mv);
 }
 
 }  // namespace
@@ -605,6 +654,267 @@ class TestOscilloscope : public QObject {
     }
   }
 
+  // At every size the window allows nothing overlaps and no text is cut; the
+  // smallest size it allows is the one its layout needs.
+  void controlStripIsWholeAtEverySize() {
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
+    // All four read-out lines at their longest, so they take their room.
+    circuit.Grid.setCell(ConnectionTable::ColSource, 1, "Soma_1");
+    circuit.Grid.setCell(ConnectionTable::ColSink, 1, "Scope_Red");
+    osc.refreshReadOuts();
+    QVERIFY(scope.show());
+    const QSize minimum = osc.minimumSize();
+    QVERIFY(minimum.width() > 300 && minimum.height() > 300);
+    QVERIFY(minimum.width() <= 862 && minimum.height() <= 612);
+    const QSize sizes[] = {minimum,
+                           {862, 612},
+                           {minimum.width(), 612},
+                           {862, minimum.height()},
+                           {1500, 950},
+                           {minimum.width() + 150, minimum.height() + 40}};
+    for (const QSize size : sizes) {
+      osc.resize(size);
+      QTRY_COMPARE(osc.size(), size);
+      QApplication::processEvents();
+      const QStringList faults = layoutFaults(osc);
+      QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1x%2: ").arg(size.width()).arg(size.height()) +
+                                            faults.join(QStringLiteral("; "))));
+      QVERIFY(osc.Scope().height() >= osc.Scope().minimumHeight());
+    }
+    // The window cannot be made smaller than that.
+    osc.resize(200, 200);
+    QApplication::processEvents();
+    QCOMPARE(osc.size(), minimum);
+  }
+
+  // Left and right markers of a layer give the differences between them in
+  // the layer's colour; a missing marker gives none.
+  void markerReadOutFollowsTheMarkers() {
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
+    circuit.FVr = -60.0f;
+    QVERIFY(scope.show());
+    ScopeChart& chart = osc.Scope();
+    QTest::mouseClick(osc.findChild<MarkerShape*>("shLayerRed"), Qt::LeftButton);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.R2M(6, 100, -30).toPoint());
+    QVERIFY(!osc.readOuts().line(2).shown());  // one marker: nothing to measure
+    QVERIFY(!osc.readOuts().isVisible());
+    QTest::mouseClick(&chart, Qt::RightButton, {}, chart.R2M(6, 300, -50).toPoint());
+    const ScopeMarkers::Memory& m = osc.markers(6);
+    const ReadOutLine& line = osc.readOuts().line(2);
+    const double dt = m.rightX - m.leftX;
+    QCOMPARE(line.dt, QStringLiteral("\u0394t %1 ms").arg(QLocale().toString(dt, 'f', 1)));
+    QCOMPARE(line.dv, QStringLiteral("\u0394V %1 mV").arg(QLocale().toString(double(m.rightY) - m.leftY, 'f', 1)));
+    QCOMPARE(line.hz, QStringLiteral("1/\u0394t %1 Hz").arg(QLocale().toString(1000.0 / dt, 'f', 1)));
+    QVERIFY(std::abs(dt - 200) < 3);
+    QVERIFY(osc.readOuts().isVisible());
+    auto* cell = osc.findChild<QLabel*>("lblReadOut2_3");
+    QCOMPARE(cell->text(), line.dt);
+    QCOMPARE(cell->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+    // At half a ms per tick the time is in the model's ms, its ticks beside it.
+    circuit.Ftau = 0.5f;
+    osc.refreshReadOuts();
+    QVERIFY2(line.dt.startsWith(QStringLiteral("\u0394t %1 ms (").arg(QLocale().toString(dt / 2, 'f', 1))),
+             qPrintable(line.dt));
+    circuit.Ftau = 1.0f;
+
+    // The colour off hides the markers and their read-out; Reset forgets them.
+    QTest::mouseClick(osc.findChild<MarkerShape*>("shLayerRed"), Qt::LeftButton);
+    QVERIFY(osc.readOuts().line(2).dt.isEmpty());
+    QTest::mouseClick(osc.findChild<MarkerShape*>("shLayerRed"), Qt::LeftButton);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.R2M(6, 100, -30).toPoint());
+    QVERIFY(!osc.readOuts().line(2).dt.isEmpty());  // the right one was remembered
+    QTest::mouseClick(osc.findChild<MarkerShape*>("shLayerNone"), Qt::LeftButton);
+    QVERIFY(osc.readOuts().line(2).dt.isEmpty());
+  }
+
+  // Spikes marked in the visible range, and their rate over the ticks drawn
+  // there; a probe in no wire shows no line.
+  void spikeReadOutCountsTheVisibleRange() {
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
+    circuit.Grid.setCell(ConnectionTable::ColSource, 1, "Soma_1");
+    circuit.Grid.setCell(ConnectionTable::ColSink, 1, "Scope_Blue");
+    circuit.Grid.setCell(ConnectionTable::ColSource, 2, "Dendrite_1");
+    circuit.Grid.setCell(ConnectionTable::ColSink, 2, "Scope_Green");
+    ScopeChart& chart = osc.Scope();
+    int tick = -1;
+    chart.setTickSource([&] { return tick; });
+    for (int t = 0; t < 1000; ++t) {
+      drawTick(chart, tick, 1, -60);
+      if (t % 50 == 10) chart.MarkSpike(tick);
+      drawTick(chart, --tick, 3, -60);
+    }
+    osc.refreshReadOuts();
+    QCOMPARE(osc.readOuts().line(1).spikes, QStringLiteral("20 spikes"));
+    QCOMPARE(osc.readOuts().line(1).rate, QStringLiteral("%1 Hz").arg(QLocale().toString(20.0, 'f', 1)));
+    QCOMPARE(osc.readOuts().line(3).spikes, QStringLiteral("0 spikes"));
+    QVERIFY(!osc.readOuts().line(2).shown());
+    QVERIFY(!osc.readOuts().line(4).shown());
+
+    // Ticks 100 to 299 hold the spikes at 110, 160, 210 and 260: 4 in 200 ms.
+    osc.sliderRange().setPositionRight(299);
+    osc.sliderRange().setPositionLeft(100);
+    QCOMPARE(osc.readOuts().line(1).spikes, QStringLiteral("4 spikes"));
+    QCOMPARE(osc.readOuts().line(1).rate, QStringLiteral("%1 Hz").arg(QLocale().toString(20.0, 'f', 1)));
+  }
+
+  // The oscilloscope's count on the shipped examples: every spike of the
+  // part each probe shows (its recovery output jumping by d at each one),
+  // none on a probe showing a passive part.
+  void spikeReadOutOnTheExamples_data() {
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<QStringList>("shown");  // per probe layer 1-4: the part, "" passive, "-" none
+    QTest::newRow("rs_spike_train") << "rs_spike_train" << QStringList{"", "Soma_1", "-", "-"};
+    QTest::newRow("axon_chain") << "axon_chain" << QStringList{"Axon_1", "Axon_2", "Axon_3", "Soma_1"};
+    QTest::newRow("inhibition") << "inhibition" << QStringList{"Soma_2", "Soma_1", "-", "-"};
+    QTest::newRow("charging_and_decay") << "charging_and_decay" << QStringList{"", "", "-", "-"};
+  }
+  void spikeReadOutOnTheExamples() {
+    QFETCH(QString, plan);
+    QFETCH(QStringList, shown);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("plan.pln");
+    QVERIFY(QFile::copy(QStringLiteral(KINETRA_EXAMPLES_DIR "/") + plan + QStringLiteral(".pln"), copy));
+    DialogAnswers answers;
+    ApplicationWindows windows(test::hiddenStart(copy, true));
+    kinetra::Circuit& circuit = windows.mainWindow().circuit();
+    auto* osc = qobject_cast<TfrmOscilloscope*>(windows.oscilloscope());
+    QVERIFY(osc);
+    std::vector<int> jumps(4, 0);
+    std::vector<double> before(4, 0.0);
+    int lastTick = -1;
+    for (int event = 0; event < 900; ++event) {
+      osc->clockStep();
+      if (circuit.FTick <= lastTick) std::fill(jumps.begin(), jumps.end(), 0);  // a new sweep
+      lastTick = circuit.FTick;
+      for (int i = 0; i < 4; ++i) {
+        if (shown[i].isEmpty() || shown[i] == "-") continue;
+        const double u = circuit.directory.find(shown[i].toStdString()).Tag().Uout.toDouble();
+        if (u - before[i] > 50) ++jumps[i];
+        before[i] = u;
+      }
+    }
+    osc->refreshReadOuts();
+    int fired = 0;
+    for (int i = 0; i < 4; ++i) {
+      const ReadOutLine& line = osc->readOuts().line(i + 1);
+      if (shown[i] == "-") {
+        QVERIFY(!line.shown());
+        continue;
+      }
+      const int expected = shown[i].isEmpty() ? 0 : jumps[i];
+      fired += expected;
+      QCOMPARE(line.spikes, expected == 1 ? QStringLiteral("1 spike") : QStringLiteral("%1 spikes").arg(expected));
+    }
+    if (plan != QLatin1String("charging_and_decay")) QVERIFY(fired > 0);
+    QVERIFY(answers.messages.isEmpty());
+  }
+
+  // "Keep last sweep" keeps one sweep, drawn faint under the next; Reset, a
+  // range change and a resolution change each clear it.
+  void lastSweepKeptAndClearedByEachCause_data() {
+    QTest::addColumn<int>("cause");
+    QTest::newRow("markers' Reset") << 0;
+    QTest::newRow("range") << 1;
+    QTest::newRow("resolution") << 2;
+    QTest::newRow("switched off") << 3;
+  }
+  void lastSweepKeptAndClearedByEachCause() {
+    QFETCH(int, cause);
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
+    QVERIFY(scope.show());
+    ScopeChart& chart = osc.Scope();
+    int tick = -1;
+    chart.setTickSource([&] { return tick; });
+    for (int t = 0; t < 5; ++t) drawTick(chart, tick, 2, -50);
+    chart.clearLayer(2);  // the wrap, with the switch off
+    QVERIFY(!chart.hasLastSweep());
+
+    QTest::mouseClick(osc.findChild<QCheckBox*>("cbKeepLastSweep"), Qt::LeftButton);
+    QVERIFY(osc.keepLastSweep());
+    tick = -1;
+    for (int t = 0; t < 5; ++t) drawTick(chart, tick, 2, -40);
+    chart.clearLayer(2);
+    QVERIFY(chart.hasLastSweep());
+    QCOMPARE(chart.lastSweep(2).runs.size(), std::size_t(1));
+    QCOMPARE(chart.itemCount(2), 0);
+    tick = -1;
+    for (int t = 0; t < 3; ++t) drawTick(chart, tick, 2, -30);
+    // The export gives the kept sweep in columns of its own.
+    QCOMPARE(chart.tracesCsv({"B", "R", "G", "K"}, true),
+             QStringLiteral("tick,B,R,G,K,B.last,R.last,G.last,K.last\n"
+                            "0,,-30,,,,-40,,\n1,,-30,,,,-40,,\n2,,-30,,,,-40,,\n3,,,,,,-40,,\n4,,,,,,-40,,\n"));
+    // One sweep deep: the next wrap replaces it.
+    chart.clearLayer(2);
+    QCOMPARE(chart.lastSweep(2).samples.at(0), -30.0);
+
+    switch (cause) {
+      case 0:
+        QTest::mouseClick(osc.findChild<MarkerShape*>("shLayerNone"), Qt::LeftButton);
+        break;
+      case 1:
+        osc.sliderRange().setPositionLeft(200);
+        break;
+      case 2:
+        osc.chooseResolution(2);
+        break;
+      default:
+        QTest::mouseClick(osc.findChild<QCheckBox*>("cbKeepLastSweep"), Qt::LeftButton);
+        break;
+    }
+    QVERIFY(!chart.hasLastSweep());
+    QVERIFY(chart.lastSweep(2).runs.empty());
+    QVERIFY(!chart.tracesCsv({"B", "R", "G", "K"}, true).contains(QStringLiteral("-30")));
+  }
+
+  // The colour-blind-safe setting recolours traces, scales, markers and the
+  // probes' icons, and comes back with the plan; the names stay.
+  void colourBlindSettingRecoloursAndIsKeptInThePlan() {
+    QTemporaryDir dir;
+    const QString working = dir.filePath("plan.pln");
+    DialogAnswers answers;
+    {
+      ApplicationWindows windows(test::hiddenStart(working, false));
+      auto* osc = qobject_cast<TfrmOscilloscope*>(windows.oscilloscope());
+      QVERIFY(osc);
+      QCOMPARE(osc->probePalette(), ProbePalette::Classic);
+      ScopeChart& chart = osc->Scope();
+      QCOMPARE(chart.layerColour(2, Qt::red), QColor(255, 0, 0));
+      osc->findChild<QCheckBox*>("cbColourBlind")->click();
+      osc->findChild<QCheckBox*>("cbKeepLastSweep")->click();
+      QCOMPARE(osc->probePalette(), ProbePalette::ColourBlindSafe);
+      // Vermillion for the red probe, on its trace, its markers and its scale.
+      QCOMPARE(chart.layerColour(2, Qt::red), QColor(213, 94, 0));
+      QCOMPARE(chart.layerColour(6, Qt::red), QColor(213, 94, 0));
+      QCOMPARE(chart.layerColour(9, Qt::red), QColor(Qt::red));  // not a probe layer
+      QCOMPARE(chart.axisRect()->axes(QCPAxis::atRight).size(), 2);
+      bool vermillionScale = false;
+      for (QCPAxis* a : chart.axisRect()->axes()) vermillionScale |= a->basePen().color() == QColor(213, 94, 0);
+      QVERIFY(vermillionScale);
+      QCOMPARE(osc->findChild<MarkerShape*>("shLayerRed")->gradientEndColour(), QColor(213, 94, 0));
+      QVERIFY(answers.messages.isEmpty());
+    }
+    {
+      kinetra::store::TPropSaveFile file;
+      file.SetCompressFile(true);
+      file.LoadFile(working.toStdString());
+      QCOMPARE(file.ReadInteger("frmOscilloscope", "ColourBlindSafe", 0), 1);
+      QCOMPARE(file.ReadInteger("frmOscilloscope", "KeepLastSweep", 0), 1);
+      file.SetDisableAll(true);
+    }
+    ApplicationWindows again(test::hiddenStart(working, true));
+    auto* osc = qobject_cast<TfrmOscilloscope*>(again.oscilloscope());
+    QCOMPARE(osc->probePalette(), ProbePalette::ColourBlindSafe);
+    QVERIFY(osc->findChild<QCheckBox*>("cbColourBlind")->isChecked());
+    QVERIFY(osc->keepLastSweep());
+    QCOMPARE(osc->findChild<MarkerShape*>("shLayerBlue")->gradientEndColour(), QColor(0, 114, 178));
+    QVERIFY(answers.messages.isEmpty());
+  }
+
   void exportWritesCsvAndPng() {
     OscilloscopeFixture scope;
     auto& [circuit, osc] = scope;
@@ -625,6 +935,30 @@ class TestOscilloscope : public QObject {
     QImage png(dir.filePath("sweep.png"));
     QVERIFY(!png.isNull());
     QCOMPARE(answers.fileRequests.size(), 2);
+    // The read-outs beside the CSV: the resolution, the range, and a line
+    // per probe in use or pair of markers.
+    QFile text(dir.filePath("sweep-readouts.txt"));
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QString readOuts = QString::fromUtf8(text.readAll());
+    QVERIFY2(readOuts.contains(QStringLiteral("resolution 1 ms per tick; visible range 0 to 1000 ticks")),
+             qPrintable(readOuts));
+    QVERIFY2(readOuts.contains(QStringLiteral("no probe in use")), qPrintable(readOuts));
+    text.close();
+    circuit.Grid.setCell(ConnectionTable::ColSource, 1, "Soma_1");
+    circuit.Grid.setCell(ConnectionTable::ColSink, 1, "Scope_Green");
+    chart.SetActiveLayer(3);
+    chart.MarkSpike(5);
+    QTest::mouseClick(osc.findChild<MarkerShape*>("shLayerGreen"), Qt::LeftButton);
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, chart.R2M(7, 100, -30).toPoint());
+    QTest::mouseClick(&chart, Qt::RightButton, {}, chart.R2M(7, 150, -30).toPoint());
+    answers.fileAnswers = {dir.filePath("sweep.csv"), dir.filePath("sweep.png")};
+    QVERIFY(osc.exportSweep());
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(text.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[2].startsWith(QStringLiteral("Scope_Green  1 spike  ")), qPrintable(lines[2]));
+    QVERIFY2(lines[2].contains(QStringLiteral("  \u0394t ")) && lines[2].contains(QStringLiteral("  1/\u0394t ")),
+             qPrintable(lines[2]));
 
     // Cancelling the first dialog writes nothing.
     answers.fileAnswers.clear();

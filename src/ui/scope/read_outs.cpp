@@ -1,0 +1,128 @@
+#include "ui/scope/read_outs.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace kinetra::ui {
+
+namespace {
+
+QString number(double v) {
+  return QLocale().toString(v, 'f', 1);
+}
+
+// Texts at least as wide as what each column shows, so the columns keep their
+// places while the numbers change.
+const std::array<const char*, 6> kWidest = {"Scope_Green",       "9999 spikes",       "999.9 Hz",
+                                            "\u0394t -999.9 ms", "\u0394V -999.9 mV", "1/\u0394t 999.9 Hz"};
+// At a resolution other than 1.0 the time also gives its ticks.
+const char* const kWidestTime = "\u0394t -999.9 ms (-999.9 ticks)";
+constexpr int kColumnGap = 10;
+
+int columnWidth(const QFont& font, int column) {
+  QFont f = font;
+  f.setBold(column == 0);
+  return QFontMetrics(f).horizontalAdvance(QString::fromUtf8(kWidest[static_cast<std::size_t>(column)]));
+}
+
+}  // namespace
+
+QString ReadOutLine::plainText() const {
+  QStringList cells;
+  for (const QString& c : {name, spikes, rate, dt, dv, hz})
+    if (!c.isEmpty()) cells << c;
+  return cells.join(QStringLiteral("  "));
+}
+
+ReadOutLine readOutLine(const QString& probeName, const std::optional<kinetra::SpikeTally>& spikes,
+                        const std::optional<kinetra::MarkerReadOut>& markers, double msPerTick) {
+  ReadOutLine line;
+  line.name = probeName;
+  if (spikes) {
+    line.spikes = spikes->spikes == 1 ? QStringLiteral("1 spike")
+                                      : QStringLiteral("%1 spikes").arg(QLocale().toString(spikes->spikes));
+    // A rate needs some time drawn to be a rate at all.
+    line.rate = spikes->ticks > 0 ? number(spikes->rateHz) + QStringLiteral(" Hz") : QStringLiteral("- Hz");
+  }
+  if (markers) {
+    line.dt = QStringLiteral("\u0394t ") + number(markers->dtMs) + QStringLiteral(" ms");
+    if (msPerTick != 1.0) line.dt += QStringLiteral(" (") + number(markers->dtTicks) + QStringLiteral(" ticks)");
+    line.dv = QStringLiteral("\u0394V ") + number(markers->dvMv) + QStringLiteral(" mV");
+    line.hz = QStringLiteral("1/\u0394t ") + (markers->hz ? number(*markers->hz) : QStringLiteral("-")) +
+              QStringLiteral(" Hz");
+  }
+  return line;
+}
+
+ScopeReadOuts::ScopeReadOuts(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("pnlReadOut"));
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(6, 2, 6, 2);
+  grid->setHorizontalSpacing(kColumnGap);
+  grid->setVerticalSpacing(0);
+  const QFontMetrics fm(font());
+  for (int layer = 1; layer <= 4; ++layer) {
+    for (int c = 0; c < kCells; ++c) {
+      auto* cell = new QLabel(this);
+      cell->setObjectName(QStringLiteral("lblReadOut%1_%2").arg(layer).arg(c));
+      if (c == 0) {
+        QFont bold = cell->font();
+        bold.setBold(true);
+        cell->setFont(bold);
+      }
+      // Counts and rates line up on their right ends, the differences on
+      // their left.
+      cell->setAlignment((c == 1 || c == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+      cell->hide();
+      grid->addWidget(cell, layer - 1, c);
+      cells_[layer - 1][c] = cell;
+    }
+  }
+  for (int c = 0; c < kCells; ++c) grid->setColumnMinimumWidth(c, columnWidth(font(), c));
+  grid->setColumnStretch(kCells, 1);
+  hide();
+}
+
+void ScopeReadOuts::setLine(int traceLayer, const ReadOutLine& line, const QColor& colour) {
+  const std::size_t i = static_cast<std::size_t>(traceLayer - 1);
+  ReadOutLine& now = lines_.at(i);
+  const bool same = now.name == line.name && now.spikes == line.spikes && now.rate == line.rate && now.dt == line.dt &&
+                    now.dv == line.dv && now.hz == line.hz && colours_[i] == colour;
+  if (same) return;
+  now = line;
+  colours_[i] = colour;
+  const std::array<const QString*, kCells> texts = {&line.name, &line.spikes, &line.rate, &line.dt, &line.dv, &line.hz};
+  for (int c = 0; c < kCells; ++c) {
+    QLabel* cell = cells_[i][c];
+    cell->setText(*texts[c]);
+    QPalette pal = cell->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    cell->setPalette(pal);
+    cell->setVisible(line.shown());
+  }
+  bool any = false;
+  for (const ReadOutLine& l : lines_) any = any || l.shown();
+  setVisible(any);
+}
+
+int ScopeReadOuts::fullHeight() const {
+  const QMargins m = layout()->contentsMargins();
+  QFont bold = font();
+  bold.setBold(true);
+  return 4 * std::max(fontMetrics().height(), QFontMetrics(bold).height()) + m.top() + m.bottom();
+}
+
+int ScopeReadOuts::fullWidth() const {
+  const QMargins m = layout()->contentsMargins();
+  int width = m.left() + m.right() + (kCells - 1) * kColumnGap;
+  for (int c = 0; c < kCells; ++c) width += columnWidth(font(), c);
+  // The time column at its widest.
+  width += fontMetrics().horizontalAdvance(QString::fromUtf8(kWidestTime)) - columnWidth(font(), 3);
+  return width;
+}
+
+}  // namespace kinetra::ui
