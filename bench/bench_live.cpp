@@ -5,7 +5,10 @@
 // spends on it (ticks plus chart repaints), and resident memory after 2 s and
 // 10 s — several sweeps apart, so growth across sweeps shows. Then "Pause At:"
 // holds it for a minute: the held tick runs again on every event, and holding
-// must cost no more than running, with memory that stays where it was.
+// must cost no more than running, with memory that stays where it was. Last, let
+// go, ten seconds with the measuring instrument on: the last sweep kept under
+// the present one, a pair of markers on every probe's layer and the read-outs
+// following the sweep.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -104,5 +107,32 @@ int main(int argc, char** argv) {
               osc.Scope().itemCount(1), osc.Scope().itemCount(2), osc.Scope().itemCount(3), osc.Scope().itemCount(4));
   std::printf("FIGURE held_cpu_percent %.1f %%\n", 100.0 * heldCpu / heldSeconds);
   std::printf("FIGURE held_rss_growth_mb %.2f MB\n", heldRss - heldRss0);
+  std::fflush(stdout);
+
+  // The instrument: let go of the hold, then everything the oscilloscope
+  // measures on at once.
+  osc.findChild<QPushButton*>(QStringLiteral("btnPauseAt"))->click();
+  osc.setKeepLastSweep(true);
+  kinetra::ui::ScopeChart& chart = osc.Scope();
+  for (int layer = 5; layer <= 8; ++layer) {
+    osc.MarkLayer = layer;
+    osc.chartMouseDown(Qt::LeftButton, chart.R2M(layer, 200 + 10 * layer, -40).toPoint());
+    osc.chartMouseDown(Qt::RightButton, chart.R2M(layer, 600 + 10 * layer, 0).toPoint());
+  }
+  osc.MarkLayer = 0;
+  const auto ticks0 = osc.liveClock().stepsRun();
+  const double cpu1 = threadCpuSeconds();
+  wall.restart();
+  QTimer::singleShot(kRunMs, &app, endPhase);
+  app.exec();
+  const double seconds1 = wall.nsecsElapsed() * 1e-9;
+  const double cpuInstrument = threadCpuSeconds() - cpu1;
+  const auto ticksInstrument = osc.liveClock().stepsRun() - ticks0;
+  int shown = 0;
+  for (int layer = 1; layer <= 4; ++layer) shown += osc.readOuts().line(layer).shown() ? 1 : 0;
+  std::printf("instrument: last sweep kept %s, %d read-out lines, %d chart repaints in all\n",
+              chart.hasLastSweep() ? "yes" : "no", shown, chart.paintCount());
+  std::printf("FIGURE live_ticks_per_s_instrument %.1f ticks/s\n", static_cast<double>(ticksInstrument) / seconds1);
+  std::printf("FIGURE live_cpu_percent_instrument %.1f %%\n", 100.0 * cpuInstrument / seconds1);
   return 0;
 }
