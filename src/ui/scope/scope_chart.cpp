@@ -552,13 +552,7 @@ void ScopeChart::paintLayer(QCPPainter* painter, int n) const {
     QFont f = font();
     f.setPointSize(l.size);
     painter->setFont(f);
-    const QPointF anchor(xAxis->coordToPixel(l.at.x()) + l.dx, yA->coordToPixel(l.at.y()) - l.dy);
-    // The text block sits above-left (right-aligned) or above-right
-    // (left-aligned) of the shifted anchor.
-    const QFontMetrics fm(f);
-    const QRect box = fm.boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, l.text);
-    QRectF r(anchor.x(), anchor.y() - box.height(), box.width(), box.height());
-    if (l.align == TextAlign::Right) r.moveRight(anchor.x());
+    const QRectF r = labelBox(n, l);
     // On a white card of its own, so a trace running behind never crosses
     // the numbers.
     painter->setPen(Qt::NoPen);
@@ -598,6 +592,27 @@ std::vector<ScopeChart::EdgeMark> ScopeChart::offScaleMarks(int n) const {
     if (!run.points.empty()) last = &run.points.back();
   }
   return marks;
+}
+
+QRectF ScopeChart::labelBox(int layer, const Label& l) const {
+  QFont f = font();
+  f.setPointSize(l.size);
+  const QCPAxis* yA = layerYAxis(layer);
+  const QPointF anchor(xAxis->coordToPixel(l.at.x()) + l.dx, yA->coordToPixel(l.at.y()) - l.dy);
+  // The text block sits above-left (right-aligned) or above-right
+  // (left-aligned) of the shifted anchor.
+  const QFontMetrics fm(f);
+  const QRect box = fm.boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, l.text);
+  QRectF r(anchor.x(), anchor.y() - box.height(), box.width(), box.height());
+  if (l.align == TextAlign::Right) r.moveRight(anchor.x());
+  // A point near an edge of the plot keeps its label whole: the card moves
+  // in rather than being cut by the edge.
+  const QRectF plot = QRectF(axisRect()->rect()).adjusted(3, 2, -3, -2);
+  if (r.right() > plot.right()) r.moveRight(plot.right());
+  if (r.left() < plot.left()) r.moveLeft(plot.left());
+  if (r.bottom() > plot.bottom()) r.moveBottom(plot.bottom());
+  if (r.top() < plot.top()) r.moveTop(plot.top());
+  return r;
 }
 
 // --- export -----------------------------------------------------------------

@@ -172,6 +172,9 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   // follow.
   void setProbePalette(kinetra::ProbePalette palette);
   kinetra::ProbePalette probePalette() const { return palette_; }
+  // Where a label of a layer is painted [pixels]: beside its point, inside
+  // the plot.
+  QRectF labelBox(int layer, const Label& label) const;
   // The colour a layer is painted in (probe layers: their palette colour).
   QColor layerColour(int layer, const QColor& drawn) const;
   // Spikes marked on a trace layer (1-4) within the visible time range.

@@ -728,6 +728,15 @@ class TestOscilloscope : public QObject {
     QVERIFY(!osc.readOuts().line(2).dt.isEmpty());  // the right one was remembered
     QTest::mouseClick(osc.findChild<MarkerShape*>("shLayerNone"), Qt::LeftButton);
     QVERIFY(osc.readOuts().line(2).dt.isEmpty());
+
+    // Points in the plot's top corners keep their labels whole, inside it.
+    QTest::mouseClick(osc.findChild<MarkerShape*>("shLayerGreen"), Qt::LeftButton);
+    const QRect plot = chart.axisRect()->rect();
+    QTest::mouseClick(&chart, Qt::LeftButton, {}, plot.topLeft() + QPoint(4, 4));
+    QTest::mouseClick(&chart, Qt::RightButton, {}, plot.topRight() + QPoint(-4, 4));
+    QCOMPARE(chart.chartLayer(7).labels.size(), std::size_t(2));
+    for (const ScopeChart::Label& label : chart.chartLayer(7).labels)
+      QVERIFY2(QRectF(plot).contains(chart.labelBox(7, label)), qPrintable(label.text));
   }
 
   // Spikes marked in the visible range, and their rate over the ticks drawn
