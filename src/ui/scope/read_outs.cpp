@@ -15,18 +15,48 @@ QString number(double v) {
   return QLocale().toString(v, 'f', 1);
 }
 
-// Texts at least as wide as what each column shows, so the columns keep their
-// places while the numbers change.
-const std::array<const char*, 6> kWidest = {"Scope_Green",       "9999 spikes",       "999.9 Hz",
-                                            "\u0394t -999.9 ms", "\u0394V -999.9 mV", "1/\u0394t 999.9 Hz"};
+// Texts at least as wide as what each column can show in the user's locale
+// (1000 ticks at most in range, 8 ticks per ms at the finest resolution, a
+// marker pair a fraction of a tick apart), so the columns keep their places
+// while the numbers change and are never cut.
+QString widest(int column) {
+  switch (column) {
+    case 0:
+      return QStringLiteral("Scope_Green");
+    case 1:
+      return QLocale().toString(8888) + QStringLiteral(" spikes");
+    case 2:
+      return number(8888.8) + QStringLiteral(" Hz");
+    case 3:
+      return QStringLiteral("\u0394t ") + number(-8888.8) + QStringLiteral(" ms");
+    case 4:
+      return QStringLiteral("\u0394V ") + number(-888.8) + QStringLiteral(" mV");
+    default:
+      return QStringLiteral("1/\u0394t ") + number(88888.8) + QStringLiteral(" Hz");
+  }
+}
 // At a resolution other than 1.0 the time also gives its ticks.
-const char* const kWidestTime = "\u0394t -999.9 ms (-999.9 ticks)";
+QString widestTime() {
+  return widest(3) + QStringLiteral(" (") + number(-8888.8) + QStringLiteral(" ticks)");
+}
 constexpr int kColumnGap = 10;
+
+// The width a cell needs for `text`, measured as the cell's own label
+// measures it.
+int labelWidth(const QFont& font, const QString& text) {
+  QLabel label;
+  label.setFont(font);
+  label.setText(text);
+  return label.minimumSizeHint().width();
+}
 
 int columnWidth(const QFont& font, int column) {
   QFont f = font;
   f.setBold(column == 0);
-  return QFontMetrics(f).horizontalAdvance(QString::fromUtf8(kWidest[static_cast<std::size_t>(column)]));
+  int width = labelWidth(f, widest(column));
+  if (column == 0)
+    for (const char* name : {"Scope_Blue", "Scope_Red", "Scope_Black"}) width = std::max(width, labelWidth(f, name));
+  return width;
 }
 
 }  // namespace
@@ -121,7 +151,7 @@ int ScopeReadOuts::fullWidth() const {
   int width = m.left() + m.right() + (kCells - 1) * kColumnGap;
   for (int c = 0; c < kCells; ++c) width += columnWidth(font(), c);
   // The time column at its widest.
-  width += fontMetrics().horizontalAdvance(QString::fromUtf8(kWidestTime)) - columnWidth(font(), 3);
+  width += labelWidth(font(), widestTime()) - columnWidth(font(), 3);
   return width;
 }
 

@@ -659,11 +659,23 @@ class TestOscilloscope : public QObject {
   void controlStripIsWholeAtEverySize() {
     OscilloscopeFixture scope;
     auto& [circuit, osc] = scope;
-    // All four read-out lines at their longest, so they take their room.
-    circuit.Grid.setCell(ConnectionTable::ColSource, 1, "Soma_1");
-    circuit.Grid.setCell(ConnectionTable::ColSink, 1, "Scope_Red");
-    osc.refreshReadOuts();
     QVERIFY(scope.show());
+    // All four read-out lines at their longest (each probe in a wire, both
+    // markers of every layer set, a resolution whose times give their ticks),
+    // so they take all their room.
+    int row = 1;
+    for (const char* probe : {"Scope_Blue", "Scope_Red", "Scope_Green", "Scope_Black"}) {
+      circuit.Grid.setCell(ConnectionTable::ColSource, row, "Soma_1");
+      circuit.Grid.setCell(ConnectionTable::ColSink, row++, probe);
+    }
+    circuit.Ftau = 0.125f;
+    for (int layer = 5; layer <= 8; ++layer) {
+      osc.MarkLayer = layer;
+      osc.chartMouseDown(Qt::LeftButton, osc.Scope().R2M(layer, 900, 30).toPoint());
+      osc.chartMouseDown(Qt::RightButton, osc.Scope().R2M(layer, 3, -70).toPoint());
+    }
+    osc.refreshReadOuts();
+    for (int layer = 1; layer <= 4; ++layer) QVERIFY(osc.readOuts().line(layer).dt.contains(QStringLiteral("ticks")));
     const QSize minimum = osc.minimumSize();
     QVERIFY(minimum.width() > 300 && minimum.height() > 300);
     QVERIFY(minimum.width() <= 862 && minimum.height() <= 612);
