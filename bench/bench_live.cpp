@@ -8,7 +8,8 @@
 // must cost no more than running, with memory that stays where it was. Last, let
 // go, ten seconds with the measuring instrument on: the last sweep kept under
 // the present one, a pair of markers on every probe's layer and the read-outs
-// following the sweep.
+// following the sweep. Then the same at a quarter of real time (slow motion):
+// ticks per second and CPU.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -134,5 +135,22 @@ int main(int argc, char** argv) {
               chart.hasLastSweep() ? "yes" : "no", shown, chart.paintCount());
   std::printf("FIGURE live_ticks_per_s_instrument %.1f ticks/s\n", static_cast<double>(ticksInstrument) / seconds1);
   std::printf("FIGURE live_cpu_percent_instrument %.1f %%\n", 100.0 * cpuInstrument / seconds1);
+
+  // Then slow motion: the same circuit at a quarter of real time for eight
+  // seconds, measured the same way. A quarter speed should deliver
+  // 250 ticks a second; its CPU shows what the steps saved leave to repaints.
+  osc.setSlowdown(4);
+  const auto quarterTicks0 = osc.liveClock().stepsRun();
+  const double quarterCpu0 = threadCpuSeconds();
+  QElapsedTimer quarterWall;
+  quarterWall.start();
+  QTimer::singleShot(8000, &app, endPhase);
+  app.exec();
+  const double quarterSeconds = quarterWall.nsecsElapsed() * 1e-9;
+  const double quarterCpu = threadCpuSeconds() - quarterCpu0;
+  const auto quarterTicks = osc.liveClock().stepsRun() - quarterTicks0;
+  std::printf("quarter speed: ticks %llu in %.2f s\n", static_cast<unsigned long long>(quarterTicks), quarterSeconds);
+  std::printf("FIGURE quarter_speed_ticks_per_s %.1f ticks/s\n", static_cast<double>(quarterTicks) / quarterSeconds);
+  std::printf("FIGURE quarter_speed_cpu_percent %.1f %%\n", 100.0 * quarterCpu / quarterSeconds);
   return 0;
 }

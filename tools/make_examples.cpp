@@ -9,12 +9,14 @@
 // what it shows on the oscilloscope in its first sweep as <folder>/<name>.png.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -22,11 +24,15 @@
 
 #include "runner.h"
 #include "sim/circuit.h"
+#include "sim/neuron_types.h"
 #include "ui/common/dialogs.h"
 #include "ui/parts/controls_widgets.h"
+#include "ui/plan/example_plans.h"
+#include "ui/plan/grid_view.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/startup.h"
 #include "ui/scope/oscilloscope.h"
+#include "ui/setup/neuron_select.h"
 
 using namespace kinetra::ui;
 
@@ -89,15 +95,62 @@ class PlanBuilder {
 
   // Types a number into a spin field of a part's window and confirms it.
   void type(const char* part, const char* field, const QString& text) {
-    auto* spin = partWindow(part)->findChild<NumSpinWidget*>(field);
-    if (!spin) fail(QStringLiteral("%1 has no field %2").arg(part, field));
-    QLineEdit* edit = spin->findChild<QLineEdit*>();
-    spin->setFocus();
-    if (edit) edit->selectAll();
-    QTest::keyClicks(spin, text);
-    QTest::keyClick(spin, Qt::Key_Return);
-    if (spin->model().value() != text.toDouble())
-      fail(QStringLiteral("%1.%2 shows %3 after typing %4").arg(part, field, spin->valueText(), text));
+    typeInto(partWindow(part), QString::fromLatin1(part), field, text);
+  }
+  // The same in the "IPSP" window.
+  void typeIpsp(const char* field, const QString& text) {
+    windows_.ipsp()->show();
+    typeInto(windows_.ipsp(), QStringLiteral("IPSP"), field, text);
+  }
+
+  // A neuron type chosen in the "Neuron Select" window's tree (1 RS .. 7 RTN).
+  void neuronType(int typeNumber) {
+    auto* select = qobject_cast<TfrmNeuronSelect*>(windows_.neuronSelect());
+    if (!select) fail("no neuron type window");
+    select->show();
+    const auto& tree = kinetra::neuronTypeTree();
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+      if (tree[i].level != 1 || tree[i].typeNumber != typeNumber) continue;
+      QTreeWidgetItem* item = select->treeItem(static_cast<int>(i));
+      if (!item) fail(QStringLiteral("no tree item for type %1").arg(typeNumber));
+      QTreeWidget* view = select->tvTree();
+      view->scrollToItem(item);
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+      if (main_.circuit().FSomaType != typeNumber)
+        fail(QStringLiteral("the neuron type window did not choose type %1").arg(typeNumber));
+      select->hide();
+      return;
+    }
+    fail(QStringLiteral("no neuron type %1").arg(typeNumber));
+  }
+
+  // The oscilloscope's resolution box set to `text` ("0.5").
+  void resolution(const char* text) {
+    auto* box = windows_.oscilloscope()->findChild<QComboBox*>(QStringLiteral("cbResolution"));
+    if (!box) fail("no resolution box");
+    const int index = box->findText(QString::fromLatin1(text));
+    if (index < 0) fail(QStringLiteral("no resolution %1").arg(text));
+    // What picking the entry from the list does.
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    if (main_.circuit().Ftau != QString::fromLatin1(text).toFloat())
+      fail(QStringLiteral("the resolution did not become %1").arg(text));
+  }
+
+  // A click on the "ISPS" cell of the row source -> sink: the row turns inhibitory.
+  void inhibitory(const char* source, const char* sink) {
+    for (int row = 1; row <= kinetra::ConnectionTable::kMaxConnections; ++row) {
+      const kinetra::TConnect c = main_.circuit().Grid.getConnection(row);
+      if (c.Source != source || c.Sink != sink) continue;
+      ConnectionGridView* grid = main_.Grid();
+      const QModelIndex cell = grid->model()->index(row - 1, kinetra::ConnectionTable::ColIsps);
+      grid->scrollTo(cell);
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).topLeft() + QPoint(4, 4));
+      if (main_.circuit().Grid.cell(kinetra::ConnectionTable::ColIsps, row) != "Yes")
+        fail(QStringLiteral("the row %1 -> %2 did not turn inhibitory").arg(source, sink));
+      return;
+    }
+    fail(QStringLiteral("no row %1 -> %2").arg(source, sink));
   }
 
   void click(const char* part, const char* button) {
@@ -114,9 +167,34 @@ class PlanBuilder {
     if (!a->isChecked()) a->trigger();
   }
 
+  // Where the windows stand when the plan is opened: the main window at the
+  // screen's top left and the oscilloscope beside it, both clear of a usual
+  // window manager's frame (a 30-pixel title bar, 4-pixel borders). The plan
+  // keeps the windows' inner bounds; without this they would open on top of
+  // each other, where the offscreen start put them.
+  void arrangeSideBySide() {
+    const QMargins frame(4, 30, 4, 4);
+    QWidget* osc = windows_.oscilloscope();
+    main_.setGeometry(QRect(QPoint(frame.left(), frame.top()), main_.size()));
+    const int scopeLeft = main_.geometry().right() + 1 + frame.right() + frame.left();
+    // At least as wide as its control strip needs.
+    osc->setGeometry(QRect(QPoint(scopeLeft, frame.top()), osc->size().expandedTo(osc->minimumSizeHint())));
+  }
+
   TfrmBodyPlan& main() { return main_; }
 
  private:
+  static void typeInto(QWidget* window, const QString& owner, const char* field, const QString& text) {
+    auto* spin = window->findChild<NumSpinWidget*>(field);
+    if (!spin) fail(QStringLiteral("%1 has no field %2").arg(owner, field));
+    QLineEdit* edit = spin->findChild<QLineEdit*>();
+    spin->setFocus();
+    if (edit) edit->selectAll();
+    QTest::keyClicks(spin, text);
+    QTest::keyClick(spin, Qt::Key_Return);
+    if (spin->model().value() != text.toDouble())
+      fail(QStringLiteral("%1.%2 shows %3 after typing %4").arg(owner, field, spin->valueText(), text));
+  }
   QWidget* partWindow(const char* part) {
     PartIcon* icon = main_.icon(part);
     main_.openPartWindowOnField(*icon);
@@ -150,6 +228,37 @@ void stimulusToSoma(PlanBuilder& b, const char* current, const char* start, cons
   b.type("Step_1", "nsCurrent", current);
   b.type("Step_1", "nsStart", start);
   b.type("Step_1", "nsWidth", width);
+}
+
+// One neuron type on its own: Step_1 straight into Soma_1, the soma sized so
+// its membrane has the type's capacitance, resolution 0.5 (a 1000-tick sweep
+// is 500 ms). `holdSteps` more steps on inhibitory rows hold the soma down
+// at the inhibition level (20 mV below rest) until tick 299, before Step_1
+// starts at 300; without them Step_1 runs from tick 100.
+void neuronTypeExample(PlanBuilder& b, int typeNumber, const char* length, const char* diameter, const char* current,
+                       int holdSteps = 0) {
+  b.neuronType(typeNumber);
+  b.place("Step_1", {120, 30});
+  b.place("Soma_1", {290, 30});
+  b.place("Scope_Red", {385, 30});
+  b.wire("Step_1", "Soma_1");
+  b.wire("Soma_1", "Scope_Red");
+  b.type("Soma_1", "nsLength", length);
+  b.type("Soma_1", "nsDiameter", diameter);
+  b.type("Step_1", "nsCurrent", current);
+  b.type("Step_1", "nsStart", holdSteps > 0 ? "300" : "100");
+  b.type("Step_1", "nsWidth", holdSteps > 0 ? "600" : "800");
+  if (holdSteps == 0) return;
+  b.typeIpsp("SetIPSP", "-20");
+  for (int i = 0; i < holdSteps; ++i) {
+    const std::string step = "Step_" + std::to_string(2 + i);
+    b.place(step.c_str(), {120, 110 + 60 * i});
+    b.wire(step.c_str(), "Soma_1");
+    b.inhibitory(step.c_str(), "Soma_1");
+    b.type(step.c_str(), "nsCurrent", "1");
+    b.type(step.c_str(), "nsStart", "100");
+    b.type(step.c_str(), "nsWidth", "200");
+  }
 }
 
 struct Example {
@@ -240,6 +349,73 @@ const Example kExamples[] = {
        b.wire("Soma_1", "Scope_Red");
        b.checkMenu("STDP");
      }},
+    // Two pulses on one dendrite through two synapses, overlapping in the
+    // middle of the sweep, where the dendrite shows their sum.
+    {"synapses_summing",
+     [](PlanBuilder& b) {
+       b.place("Step_1", {120, 30});
+       b.place("Synapse_1", {200, 30});
+       b.place("Step_2", {120, 150});
+       b.place("Synapse_2", {200, 150});
+       b.place("Dendrite_1", {290, 90});
+       b.place("Scope_Blue", {385, 10});
+       b.place("Scope_Red", {385, 90});
+       b.place("Scope_Green", {385, 170});
+       b.wire("Step_1", "Synapse_1");
+       b.wire("Step_2", "Synapse_2");
+       b.wire("Synapse_1", "Dendrite_1");
+       b.wire("Synapse_2", "Dendrite_1");
+       b.wire("Synapse_1", "Scope_Blue");
+       b.wire("Dendrite_1", "Scope_Red");
+       b.wire("Synapse_2", "Scope_Green");
+       b.type("Step_1", "nsCurrent", "5");
+       b.type("Step_1", "nsStart", "100");
+       b.type("Step_1", "nsWidth", "400");
+       b.type("Step_2", "nsCurrent", "5");
+       b.type("Step_2", "nsStart", "300");
+       b.type("Step_2", "nsWidth", "400");
+     }},
+    // A staircase of current: three steps through three synapses onto one
+    // dendrite, each starting a third of the way later, all ending together.
+    {"current_steps",
+     [](PlanBuilder& b) {
+       b.place("Step_1", {120, 10});
+       b.place("Synapse_1", {200, 10});
+       b.place("Step_2", {120, 90});
+       b.place("Synapse_2", {200, 90});
+       b.place("Step_3", {120, 170});
+       b.place("Synapse_3", {200, 170});
+       b.place("Dendrite_1", {290, 90});
+       b.place("Soma_1", {385, 90});
+       b.place("Scope_Blue", {290, 200});
+       b.place("Scope_Red", {385, 200});
+       for (const char* chain : {"1", "2", "3"}) {
+         const std::string step = std::string("Step_") + chain;
+         const std::string synapse = std::string("Synapse_") + chain;
+         b.wire(step.c_str(), synapse.c_str());
+         b.wire(synapse.c_str(), "Dendrite_1");
+       }
+       b.wire("Dendrite_1", "Soma_1");
+       b.wire("Dendrite_1", "Scope_Blue");
+       b.wire("Soma_1", "Scope_Red");
+       const char* starts[] = {"100", "370", "640"};
+       const char* widths[] = {"800", "530", "260"};
+       for (int i = 0; i < 3; ++i) {
+         const std::string step = "Step_" + std::to_string(i + 1);
+         b.type(step.c_str(), "nsCurrent", "2.5");
+         b.type(step.c_str(), "nsStart", starts[i]);
+         b.type(step.c_str(), "nsWidth", widths[i]);
+       }
+     }},
+    // The seven neuron types, each with the soma size of its capacitance and
+    // a current that shows its character.
+    {"neuron_rs", [](PlanBuilder& b) { neuronTypeExample(b, 1, "56", "57", "100"); }},
+    {"neuron_ib", [](PlanBuilder& b) { neuronTypeExample(b, 2, "69", "69", "550"); }},
+    {"neuron_ch", [](PlanBuilder& b) { neuronTypeExample(b, 3, "40", "40", "400"); }},
+    {"neuron_lts", [](PlanBuilder& b) { neuronTypeExample(b, 4, "56", "57", "200"); }},
+    {"neuron_fs", [](PlanBuilder& b) { neuronTypeExample(b, 5, "40", "40", "200"); }},
+    {"neuron_tc", [](PlanBuilder& b) { neuronTypeExample(b, 6, "80", "80", "100", 3); }},
+    {"neuron_rtn", [](PlanBuilder& b) { neuronTypeExample(b, 7, "35", "36", "60", 4); }},
 };
 
 // What the plan shows on the oscilloscope: one sweep run by the runner (the
@@ -273,6 +449,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kinetra-make-examples: no folder \"%s\"\n", qPrintable(folder));
     return 2;
   }
+  // Every plan the "Examples" menu lists is made here, and no other.
+  QStringList listed, made;
+  for (const ExamplePlan& e : examplePlans()) listed << QString::fromLatin1(e.stem);
+  for (const Example& e : kExamples) made << QString::fromLatin1(e.name);
+  listed.sort();
+  made.sort();
+  if (listed != made) {
+    std::fprintf(stderr, "kinetra-make-examples: the menu lists %s, this makes %s\n", qPrintable(listed.join(',')),
+                 qPrintable(made.join(',')));
+    return 1;
+  }
   // A refusal that would open a message box ends the generator instead.
   setMessageHook([](const QString& text) { shownMessages << text; });
   for (const Example& e : kExamples) {
@@ -282,6 +469,7 @@ int main(int argc, char** argv) {
       PlanBuilder builder(file);
       e.build(builder);
       checkNoMessage();
+      builder.arrangeSideBySide();
       // The program writes the plan when its windows close.
     } catch (const std::exception& ex) {
       std::fprintf(stderr, "kinetra-make-examples: %s: %s\n", e.name, ex.what());

@@ -11,6 +11,7 @@
 #include "sim/clock.h"
 #include "sim/part_names.h"
 #include "sim/scope_probe.h"
+#include "sim/synapse.h"
 #include "store/prop_save_file.h"
 #include "ui/common/dialogs.h"
 #include "ui/plan/main_window.h"
@@ -105,7 +106,8 @@ QString usageText() {
       "Runs a body plan without showing a window and prints one CSV row per tick.\n"
       "\n"
       "  --steps N        clock steps to run (timer events; default 1000)\n"
-      "  --watch NAMES    parts whose published record gets columns NAME.mV,NAME.Uout,NAME.Rin\n"
+      "  --watch NAMES    parts whose published record gets columns NAME.mV,NAME.Uout,NAME.Rin;\n"
+      "                   a synapse also gets NAME.weight, the STDP weight in use\n"
       "  --spikes         a column NAME.spike per probe: 1 where the part it shows fired\n"
       "  --csv FILE       write the trace to FILE instead of standard output\n"
       "  --help           show this text\n"
@@ -244,8 +246,10 @@ std::vector<std::string> Runner::columns() {
   }
   std::vector<std::string> names = {"step", "tick", "resetX", "resetY"};
   names.insert(names.end(), probes_.begin(), probes_.end());
-  for (const QString& w : watch_)
+  for (const QString& w : watch_) {
     for (const char* field : {".mV", ".Uout", ".Rin"}) names.push_back(w.toStdString() + field);
+    if (familyOf(w.toStdString()) == PartFamily::Synapse) names.push_back(w.toStdString() + ".weight");
+  }
   if (spikeColumns_)
     for (const std::string& probe : probes_) names.push_back(probe + ".spike");
   return names;
@@ -314,6 +318,11 @@ void Runner::recordCall(bool resetX, bool resetY) {
     line_ += csvValue(rec.Uout);
     line_ += ',';
     line_ += csvValue(rec.Rin);
+    if (familyOf(w.toStdString()) == PartFamily::Synapse) {
+      line_ += ',';
+      if (const auto* synapse = dynamic_cast<const SynapsePart*>(part))
+        line_ += csvValue(synapse->TSynapseFrame1.nlWeight.value());
+    }
   }
   if (spikeColumns_) {
     for (const std::string& probe : probes_) {

@@ -72,7 +72,8 @@ class Runner {
 
   // Column names: step,tick,resetX,resetY, the probes standing in the table
   // (fixed when the run starts), then NAME.mV,NAME.Uout,NAME.Rin per watched
-  // part, then NAME.spike per probe when asked for.
+  // part, and NAME.weight after those of a synapse, then NAME.spike per probe
+  // when asked for.
   std::vector<std::string> columns();
   // Runs `steps` clock steps, writing the header and one line per dispatcher
   // call to `out` (nullptr: count only). Returns the number of calls made.

@@ -38,6 +38,9 @@ void CompartmentFrame::ProcesssetResetFunctionMessage(const TResetMessage& msg) 
   ppInput.clear();
   if (resetMessage.ResetY) nlInput.setValue(0.0);
   if (resetMessage.ResetX) {
+    // Every reset of one dispatcher call carries the same flags: only the
+    // first of a restart call finds ResetX still false.
+    if (!ResetX) restarted();
     // The run restarts: drop the phase in progress. ChargeCnt, VsLast, delta and
     // target survive, so a jump on the first tick is measured from the old sum.
     ResetX = true;
@@ -213,6 +216,11 @@ void TSynapseFrame::publishOutput() {
 void TSynapseFrame::slideWeightChange() {
   slideWeightBarColor = slideWeight.position() >= 0 ? kGreen : kRed;
   nlWeight.setValue(slideWeight.position() / 100.0);
+  weightHistory_.changed(circuit_.FTick, nlWeight.value());
+}
+
+void TSynapseFrame::restarted() {
+  weightHistory_.newSweep(circuit_.FTick, nlWeight.value());
 }
 
 void TSynapseFrame::slideWeightDblClick() {

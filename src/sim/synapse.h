@@ -20,6 +20,7 @@
 #include "sim/part.h"
 #include "sim/records.h"
 #include "sim/signal_value.h"
+#include "sim/weight_history.h"
 
 namespace kinetra {
 
@@ -79,6 +80,8 @@ class CompartmentFrame : public CableCompartment {
   virtual void deliveryArrived() {}
   // TagRec.mV from Vm, with the nlOutput read-out.
   virtual void publishOutput() = 0;
+  // The clock restarted (the first reset with ResetX of a dispatcher call).
+  virtual void restarted() {}
 
   Circuit& circuit_;
 
@@ -121,13 +124,20 @@ class TSynapseFrame : public CompartmentFrame {
   // soma spike, SpikePasses).
   void ProcesssetAPFunctionMessage(const TbAPMessage& msg) override;
 
+  // The weight in use over the last sweeps, for the window's trace, and the
+  // clock's tick it reaches to.
+  const WeightHistory& weightHistory() const { return weightHistory_; }
+  std::int32_t tick() const { return circuit_.FTick; }
+
  protected:
+  void restarted() override;
   void pointWindowTag() override;
   void publishOutput() override;
 
  private:
   SynapsePart& window_;
   std::uint64_t lastPass_ = 0;  // the spike pass this synapse last took
+  WeightHistory weightHistory_;
 };
 
 class SynapsePart : public Part {

@@ -33,9 +33,8 @@ expected=(
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 while IFS= read -r page; do expected+=("share/kinetra/help/$page"); done < <(cd "$(dirname "$0")/../../assets/help" && find . -type f | sed 's|^\./||')
-for plan in charging_and_decay rs_spike_train axon_chain inhibition stdp_weight; do
-  expected+=("share/kinetra/examples/$plan.pln")
-done
+# Every example plan in the repository, so one left out of the install list shows.
+while IFS= read -r plan; do expected+=("share/kinetra/examples/$plan"); done < <(cd "$(dirname "$0")/../../examples" && find . -name '*.pln' | sed 's|^\./||')
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) ||
   fail "the installed files differ from the expected layout (< expected, > installed)"
 for program in kinetra kinetra-run; do [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"; done

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -225,8 +226,9 @@ class TestExamples : public QObject {
   // synapse its input resistance (20 um x 20 um: 6,366,198 kOhm).
   void rowsFollowTheClock() {
     const Trace t = runExample("charging_and_decay", 1002, "Step_1,Synapse_1");
-    QCOMPARE(t.header, (QStringList{"step", "tick", "resetX", "resetY", "Scope_Blue", "Scope_Red", "Step_1.mV",
-                                    "Step_1.Uout", "Step_1.Rin", "Synapse_1.mV", "Synapse_1.Uout", "Synapse_1.Rin"}));
+    QCOMPARE(t.header,
+             (QStringList{"step", "tick", "resetX", "resetY", "Scope_Blue", "Scope_Red", "Step_1.mV", "Step_1.Uout",
+                          "Step_1.Rin", "Synapse_1.mV", "Synapse_1.Uout", "Synapse_1.Rin", "Synapse_1.weight"}));
     QCOMPARE(t.rows.size(), size_t(1003));
     auto call = [&](size_t r) { return t.rows[r].mid(0, 4).join(QLatin1Char(',')); };
     QCOMPARE(call(0), QString("1,0,1,1"));
@@ -345,6 +347,24 @@ class TestExamples : public QObject {
       return n;
     };
     QVERIFY(spikesIn(sweeps[3]) < spikesIn(sweeps[1]));
+
+    // The weight column: 0 at the start (the weight in use until the slider
+    // first moves), one hundredth lower for every spike after the first, as
+    // each sweep ends.
+    const Trace w = runExample("stdp_weight", 3003, "Synapse_1,Soma_1");
+    const auto perSweep = spikeTicks(w, "Soma_1");
+    QVERIFY(perSweep.size() >= 3);
+    QCOMPARE(w.cell(0, "Synapse_1.weight"), QString("0"));
+    std::vector<size_t> restarts;
+    for (size_t r = 0; r < w.rows.size(); ++r)
+      if (w.cell(r, "resetX") == QLatin1String("1")) restarts.push_back(r);
+    QVERIFY(restarts.size() >= 4);
+    long spikes = 0;
+    for (size_t n = 0; n < 3; ++n) {
+      spikes += static_cast<long>(perSweep[n].size());
+      const size_t last = restarts[n + 1] - 1;
+      QCOMPARE(std::lround(w.num(last, "Synapse_1.weight") * 100), -std::max(0L, spikes - 1));
+    }
   }
   // The spike columns against the runner's own reading of the firing (each
   // soma's or segment's recovery output jumping by d), sweep by sweep, on
@@ -399,6 +419,109 @@ class TestExamples : public QObject {
       }
       if (std::string(e.name) != "charging_and_decay") QVERIFY2(fired > 0, e.name);
     }
+  }
+
+  // Every example plan in the folder runs a sweep through the runner, and
+  // each probe it wires draws a trace that leaves rest somewhere.
+  void everyExampleRunsAndMovesItsProbes() {
+    const QStringList plans =
+        QDir(QStringLiteral(KINETRA_EXAMPLES_DIR)).entryList({QStringLiteral("*.pln")}, QDir::Files, QDir::Name);
+    QVERIFY(plans.size() >= 12);
+    for (const QString& plan : plans) {
+      const QByteArray stem = QFileInfo(plan).completeBaseName().toUtf8();
+      const Trace t = runExample(stem.constData(), 1000);
+      QVERIFY2(t.header.size() > 4, stem.constData());
+      QVERIFY2(t.rows.size() > 1000, stem.constData());
+      for (int c = 4; c < t.header.size(); ++c) {
+        std::set<QString> values;
+        for (const auto& [tick, row] : t.firstSweep()) values.insert(t.rows[row][c]);
+        QVERIFY2(values.size() > 10, qPrintable(QString::fromUtf8(stem) + ' ' + t.header[c]));
+      }
+    }
+  }
+
+  // Each neuron type's example, Soma_1 watched: a spike is a rise of its
+  // potential through 40 mV above rest. Spikes only while Step_1 drives it
+  // (from tick 100, or 300 after the inhibitory hold), and the pattern that
+  // tells the type apart, in inter-spike intervals (ticks).
+  void neuronTypesShowTheirCharacter_data() {
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<int>("from");
+    QTest::newRow("RS") << "neuron_rs" << 100;
+    QTest::newRow("IB") << "neuron_ib" << 100;
+    QTest::newRow("CH") << "neuron_ch" << 100;
+    QTest::newRow("LTS") << "neuron_lts" << 100;
+    QTest::newRow("FS") << "neuron_fs" << 100;
+    QTest::newRow("TC") << "neuron_tc" << 300;
+    QTest::newRow("RTN") << "neuron_rtn" << 300;
+  }
+  void neuronTypesShowTheirCharacter() {
+    QFETCH(QString, plan);
+    QFETCH(int, from);
+    const Trace t = runExample(plan.toUtf8().constData(), 1000, QStringLiteral("Soma_1"));
+    std::vector<int> spikes;
+    double before = 0;
+    for (const auto& [tick, row] : t.firstSweep()) {
+      const double v = t.num(row, "Soma_1.mV");
+      if (v >= 40 && before < 40) spikes.push_back(tick);
+      before = v;
+    }
+    QVERIFY2(spikes.size() >= 5, qPrintable(QString::number(spikes.size())));
+    QVERIFY(spikes.front() > from);
+    QVERIFY(spikes.back() < 950);
+    std::vector<int> gaps;
+    for (size_t i = 1; i < spikes.size(); ++i) gaps.push_back(spikes[i] - spikes[i - 1]);
+    const int shortest = *std::min_element(gaps.begin(), gaps.end());
+    const int longest = *std::max_element(gaps.begin(), gaps.end());
+    const auto shortGaps = std::count_if(gaps.begin(), gaps.end(), [](int g) { return g < 20; });
+    const QString code = QString::fromLatin1(QTest::currentDataTag());
+    const QString what = code + QStringLiteral(" intervals:") +
+                         std::accumulate(gaps.begin(), gaps.end(), QString(),
+                                         [](const QString& a, int g) { return a + ' ' + QString::number(g); });
+    if (code == "RS") {  // regular, a little slower after the first
+      QVERIFY2(shortest > 50 && longest < 1.3 * shortest && gaps.front() <= gaps.back(), qPrintable(what));
+    } else if (code == "IB") {  // a burst at the onset, then single spikes
+      QVERIFY2(gaps[0] < 25 && gaps[1] < 40 && std::all_of(gaps.begin() + 2, gaps.end(), [](int g) { return g > 60; }),
+               qPrintable(what));
+    } else if (code == "CH") {  // burst after burst
+      QVERIFY2(shortGaps * 2 >= static_cast<long>(gaps.size()) && longest > 30, qPrintable(what));
+    } else if (code == "LTS") {  // a quick start that slows to a steady pace
+      QVERIFY2(gaps[0] * 1.5 < gaps[2] && shortGaps == 0, qPrintable(what));
+    } else if (code == "FS") {  // fast and steady
+      QVERIFY2(spikes.size() >= 25 && longest < 1.4 * shortest, qPrintable(what));
+    } else {  // TC, RTN: a burst at release from the hold, slower spikes after
+      QVERIFY2(gaps[0] < 20 && gaps.back() > 3 * gaps[0], qPrintable(what));
+    }
+  }
+
+  // Two pulses through two synapses onto one dendrite: while both last
+  // (300 to 499) the dendrite stands about twice as far above rest as while
+  // one does; each synapse's own trace is the same either way.
+  void twoSynapsesSumOnTheDendrite() {
+    const Trace t = runExample("synapses_summing", 1000);
+    const auto s = t.firstSweep();
+    const double one = t.num(s.at(250), "Scope_Red") - kRest;
+    const double both = t.num(s.at(450), "Scope_Red") - kRest;
+    QVERIFY2(one > 10 && both > 1.8 * one && both < 2.2 * one, qPrintable(QStringLiteral("%1 %2").arg(one).arg(both)));
+    QVERIFY(std::abs(t.num(s.at(450), "Scope_Green") - t.num(s.at(650), "Scope_Green")) < 0.01);
+    QVERIFY(std::abs(t.num(s.at(250), "Scope_Blue") - t.num(s.at(450), "Scope_Blue")) < 0.01);
+    QCOMPARE(t.num(s.at(90), "Scope_Red"), kRest);
+  }
+
+  // The staircase: each further step of current makes the soma fire faster.
+  void rateRisesWithCurrent() {
+    const Trace t = runExample("current_steps", 1000);
+    const std::vector<int> spikes = t.spikes("Scope_Red");
+    auto count = [&](int from, int to) {
+      return std::count_if(spikes.begin(), spikes.end(), [&](int tick) { return tick >= from && tick < to; });
+    };
+    const long first = count(100, 370), second = count(370, 640), third = count(640, 910);
+    QVERIFY2(first >= 3 && second > first * 1.5 && third > second,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(first).arg(second).arg(third)));
+    // The dendrite's level climbs with each step.
+    const auto s = t.firstSweep();
+    QVERIFY(t.num(s.at(360), "Scope_Blue") < t.num(s.at(630), "Scope_Blue"));
+    QVERIFY(t.num(s.at(630), "Scope_Blue") < t.num(s.at(890), "Scope_Blue"));
   }
 
   // The help pages' experiments on the example plans ("run." numbers in the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/circuit.h"
 #include "sim/dispatcher.h"
@@ -241,6 +242,55 @@ TEST(Synapse, BackPropagatingSpikesLowerTheWeightOnlyWithStdp) {
   r.f.slideWeight.setPosition(-100);
   r.syn.ProcesssetAPFunctionMessage(spike);
   EXPECT_EQ(r.f.slideWeight.position(), -100);
+}
+
+// The weight's history for the window's trace: one start per restart of the
+// clock (however many rows reset the synapse in that call), a point per
+// change with its tick, the last five sweeps kept, the sweep's length taken
+// from the wrap.
+TEST(Synapse, WeightHistoryFollowsChangesOverTheLastSweeps) {
+  SynapseRig r;
+  r.circuit.STDP = true;
+  TbAPMessage spike{"Soma_1", 30.0f, 500.0f, 7, "Soma_1"};
+  auto restart = [&](int tick) {
+    r.begin(tick, true, tick == 0);
+    r.begin(tick, true, tick == 0);  // a second row resets it again
+  };
+  auto spikeAt = [&](int tick) {
+    r.begin(tick);
+    r.syn.ProcesssetAPFunctionMessage(spike);
+  };
+  auto points = [&] {
+    std::vector<std::string> out;
+    for (const WeightHistory::Point& p : r.f.weightHistory().points())
+      out.push_back(std::to_string(p.sweep) + "@" + std::to_string(p.tick) + "=" +
+                    std::to_string(std::lround(p.weight * 100)));
+    return out;
+  };
+
+  r.syn.ProcesssetAPFunctionMessage(spike);  // before the first restart: no sweep yet
+  EXPECT_TRUE(r.f.weightHistory().points().empty());
+  restart(0);
+  spikeAt(10);
+  spikeAt(20);
+  spikeAt(30);
+  EXPECT_EQ(points(), (std::vector<std::string>{"1@0=0", "1@10=-1", "1@20=-2", "1@30=-3"}));
+  EXPECT_EQ(r.f.weightHistory().sweepTicks(), WeightHistory::kDefaultSweepTicks);
+
+  restart(501);  // the wrap after a right end of 500
+  EXPECT_EQ(r.f.weightHistory().sweep(), 2);
+  EXPECT_EQ(r.f.weightHistory().sweepTicks(), 501);
+  r.begin(40);
+  r.f.slideWeight.setPosition(50);  // the user's slider counts too
+  EXPECT_EQ(points().back(), "2@40=50");
+
+  for (int sweep = 3; sweep <= 7; ++sweep) {
+    restart(501);
+    spikeAt(100);
+  }
+  EXPECT_EQ(r.f.weightHistory().sweep(), 7);
+  EXPECT_EQ(r.f.weightHistory().points().front().sweep, 3);
+  EXPECT_EQ(points().back(), "7@100=45");
 }
 
 TEST(Synapse, SwitchedOffPublishesZeroAndTakesNothingIn) {

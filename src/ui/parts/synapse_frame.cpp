@@ -2,15 +2,136 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "sim/synapse.h"
 #include "ui/common/colours.h"
 #include "ui/parts/controls_widgets.h"
 
 namespace kinetra::ui {
+
+// --- WeightTraceView -----------------------------------------------------------
+
+WeightTraceView::WeightTraceView(const kinetra::TSynapseFrame& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  setMinimumSize(120, 44);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QRectF WeightTraceView::plotRect() const {
+  return QRectF(rect()).adjusted(2, 12, -2, -3);
+}
+
+double WeightTraceView::yOf(double weight) const {
+  // The weights kept set the scale, at least a few hundredths of range, so
+  // single steps of 0.01 stay visible however far STDP has taken the weight
+  // from zero.
+  const auto& points = model_.weightHistory().points();
+  double low = points.empty() ? 0.0 : points.front().weight;
+  double high = low;
+  for (const auto& p : points) {
+    low = std::min(low, p.weight);
+    high = std::max(high, p.weight);
+  }
+  if (high - low < 0.05) {
+    const double mid = (high + low) / 2.0;
+    low = mid - 0.025;
+    high = mid + 0.025;
+  }
+  const double pad = (high - low) * 0.1;
+  low -= pad;
+  high += pad;
+  const QRectF plot = plotRect();
+  return plot.bottom() - (weight - low) / (high - low) * plot.height();
+}
+
+std::vector<WeightTraceView::Segment> WeightTraceView::segments() const {
+  using kinetra::WeightHistory;
+  const WeightHistory& history = model_.weightHistory();
+  std::vector<Segment> out;
+  const QRectF plot = plotRect();
+  const double column = plot.width() / WeightHistory::kSweeps;
+  const std::int64_t firstSweep = history.sweep() - WeightHistory::kSweeps + 1;
+  const double ticks = std::max(1, history.sweepTicks());
+  auto x = [&](std::int64_t sweep, double tick) {
+    const double within = std::clamp(tick / ticks, 0.0, 1.0);
+    return plot.left() + (static_cast<double>(sweep - firstSweep) + within) * column;
+  };
+
+  const auto& points = history.points();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const auto& p = points[i];
+    if (p.sweep < firstSweep) continue;
+    const bool nextInSweep = i + 1 < points.size() && points[i + 1].sweep == p.sweep;
+    // Each value holds until the next change, the end of its sweep, or now.
+    double endTick = ticks;
+    if (nextInSweep)
+      endTick = points[i + 1].tick;
+    else if (p.sweep == history.sweep())
+      endTick = std::max(p.tick, model_.tick());
+    const double y = yOf(p.weight);
+    out.push_back({QLineF(x(p.sweep, p.tick), y, x(p.sweep, endTick), y), p.weight < 0});
+    if (nextInSweep)
+      out.push_back(
+          {QLineF(x(p.sweep, endTick), y, x(p.sweep, endTick), yOf(points[i + 1].weight)), points[i + 1].weight < 0});
+  }
+  return out;
+}
+
+void WeightTraceView::refresh() {
+  const kinetra::WeightHistory& history = model_.weightHistory();
+  const double weight = history.points().empty() ? 0.0 : history.points().back().weight;
+  // The current sweep's line grows with the clock; a few pixels' worth of
+  // ticks between repaints is plenty.
+  const int tick = model_.tick() / 8;
+  if (history.points().size() == seenPoints_ && history.sweep() == seenSweep_ && weight == seenWeight_ &&
+      tick == seenTick_)
+    return;
+  seenPoints_ = history.points().size();
+  seenSweep_ = history.sweep();
+  seenWeight_ = weight;
+  seenTick_ = tick;
+  update();
+}
+
+void WeightTraceView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  p.setPen(QColor(160, 160, 160));
+  p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  QFont small = font();
+  small.setPointSizeF(std::max(6.0, small.pointSizeF() - 1.0));
+  p.setFont(small);
+  p.setPen(QColor(90, 90, 90));
+  p.drawText(QRectF(rect()).adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignTop,
+             QStringLiteral("weight, last %1 sweeps").arg(kinetra::WeightHistory::kSweeps));
+
+  const QRectF plot = plotRect();
+  p.setPen(QPen(QColor(190, 190, 190), 1, Qt::DotLine));
+  for (int s = 1; s < kinetra::WeightHistory::kSweeps; ++s) {
+    const double x = plot.left() + plot.width() * s / kinetra::WeightHistory::kSweeps;
+    p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+  }
+  const std::vector<Segment> lines = segments();
+  if (lines.empty()) return;
+  // The zero level, when the weights kept come near it.
+  const double zero = yOf(0.0);
+  if (zero >= plot.top() && zero <= plot.bottom()) {
+    p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
+    p.drawLine(QPointF(plot.left(), zero), QPointF(plot.right(), zero));
+  }
+  p.setRenderHint(QPainter::Antialiasing);
+  for (const Segment& s : lines) {
+    p.setPen(QPen(s.negative ? QColor(220, 0, 0) : QColor(0, 150, 0), 1.5));
+    p.drawLine(s.line);
+  }
+}
+
+// --- SynapseFrameWidget --------------------------------------------------------
 
 SynapseFrameWidget::SynapseFrameWidget(kinetra::SynapsePart& part, QWidget* parent)
     : PartFrameWidget(QStringLiteral("TSynapseFrame1"), toQColor(part.TSynapseFrame1.Color), Qt::black, parent),
@@ -61,6 +182,11 @@ SynapseFrameWidget::SynapseFrameWidget(kinetra::SynapsePart& part, QWidget* pare
     emit edited();
   });
   stdpColumn->addWidget(weight);
+  weightTrace_ = new WeightTraceView(f, stdp);
+  weightTrace_->setObjectName(QStringLiteral("weightTrace"));
+  setHint(weightTrace_, QStringLiteral("Weight trace|The weight over the last %1 sweeps; dotted lines part the sweeps")
+                            .arg(kinetra::WeightHistory::kSweeps));
+  stdpColumn->addWidget(weightTrace_);
 
   stackParts({kind, dims, io, stdp});
 }
@@ -106,6 +232,7 @@ void SynapseFrameWidget::chooseKind(const QString& kind, const std::function<voi
 
 void SynapseFrameWidget::refreshExtra() {
   const kinetra::TSynapseFrame& f = part_.TSynapseFrame1;
+  weightTrace_->refresh();
   const QColor colour = toQColor(f.Color);
   if (frameColour() != colour) setFrameColour(colour);
   // Switched off, the synapse ignores a change of kind, so none is offered.

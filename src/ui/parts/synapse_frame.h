@@ -1,7 +1,11 @@
 #pragma once
 // The synapse's frame: EPSP/IPSP choice, dimensions, in/out read-outs and the
 // STDP weight slider.
+#include <QLineF>
+#include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "ui/parts/part_window.h"
 
@@ -10,9 +14,44 @@ class QRadioButton;
 namespace kinetra {
 class Part;
 class SynapsePart;
+class TSynapseFrame;
 }  // namespace kinetra
 
 namespace kinetra::ui {
+
+// The weight over the last sweeps, drawn small in the "STDP" group: one
+// column per sweep (the current one on the right), the weight as a step
+// line, green at 0 or more and red below, with the zero level dashed when in view. It
+// draws from the model's history at display rate, never from a tick.
+class WeightTraceView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit WeightTraceView(const kinetra::TSynapseFrame& model, QWidget* parent = nullptr);
+
+  struct Segment {
+    QLineF line;
+    bool negative = false;  // drawn red
+  };
+  // The line as it is drawn now, in the widget's pixels.
+  std::vector<Segment> segments() const;
+  // Repaints when the history has changed since the last look.
+  void refresh();
+
+  QSize sizeHint() const override { return {160, 54}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QRectF plotRect() const;
+  // Where a weight stands on the widget's scale.
+  double yOf(double weight) const;
+  const kinetra::TSynapseFrame& model_;
+  std::size_t seenPoints_ = 0;
+  std::int64_t seenSweep_ = -1;
+  double seenWeight_ = 0.0;
+  int seenTick_ = -1;
+};
 
 class SynapseFrameWidget : public PartFrameWidget {
   Q_OBJECT
@@ -37,6 +76,7 @@ class SynapseFrameWidget : public PartFrameWidget {
   void chooseKind(const QString& kind, const std::function<void()>& choose);
   kinetra::SynapsePart& part_;
   PartWindow* window_ = nullptr;
+  WeightTraceView* weightTrace_ = nullptr;
   QRadioButton* rbEPSP_;
   QRadioButton* rbIPSP_;
 };

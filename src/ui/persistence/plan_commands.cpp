@@ -179,7 +179,10 @@ void PlanCommands::Load() {
   request.places << QFileInfo(workingFile_).absolutePath();
   const QString chosen = chooseFile(host_.window, request);
   if (chosen.isEmpty()) return;
+  LoadFile(chosen);
+}
 
+void PlanCommands::LoadFile(const QString& chosen) {
   // From here on this instance writes nothing, so it cannot overwrite the
   // working file the next instance is about to read.
   const bool wasDisabled = host_.store && host_.store->DisableAll();

@@ -80,6 +80,9 @@ class PlanCommands {
   static Host hostFor(TfrmBodyPlan& window, kinetra::store::TPropSaveFile& store, TPropSaveMain* mainSaver);
 
   void Load();
+  // Load's work once a plan is chosen: `plan` becomes the working file and
+  // the program starts again on it (the examples menu comes in here too).
+  void LoadFile(const QString& plan);
   void SaveAs();
   void Clear();
   void Delete();

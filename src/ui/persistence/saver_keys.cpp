@@ -154,4 +154,16 @@ void writeOscilloscopeView(TPropSaveFile& store, const OscilloscopeView& view) {
   store.WriteInteger(kOscilloscopeSection, "ColourBlindSafe", view.colourBlindSafe ? 1 : 0);
 }
 
+std::optional<int> readScopeSlowdown(TPropSaveFile& store) {
+  if (!store.ValueExists(kOscilloscopeSection, "Slowdown")) return std::nullopt;
+  const std::int32_t missing = INT32_MIN;
+  const std::int32_t v = store.ReadInteger(kOscilloscopeSection, "Slowdown", missing);
+  if (v == missing) return std::nullopt;
+  return v;
+}
+
+void writeScopeSlowdown(TPropSaveFile& store, int milliseconds) {
+  store.WriteInteger(kOscilloscopeSection, "Slowdown", milliseconds);
+}
+
 }  // namespace kinetra::ui

@@ -34,4 +34,9 @@ struct OscilloscopeView {
 OscilloscopeView readOscilloscopeView(kinetra::store::TPropSaveFile& store);
 void writeOscilloscopeView(kinetra::store::TPropSaveFile& store, const OscilloscopeView& view);
 
+// The oscilloscope's slow motion, in its window section: milliseconds of real
+// time per tick (1 real time, 2, 4, 10). A plan without it runs in real time.
+std::optional<int> readScopeSlowdown(kinetra::store::TPropSaveFile& store);
+void writeScopeSlowdown(kinetra::store::TPropSaveFile& store, int milliseconds);
+
 }  // namespace kinetra::ui

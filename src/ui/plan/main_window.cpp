@@ -22,11 +22,13 @@
 #include "sim/part_factory.h"
 #include "sim/scope_probe.h"
 #include "store/prop_save_file.h"
+#include "ui/common/data_paths.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/part_kinds.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
 #include "ui/persistence/saver_keys.h"
+#include "ui/plan/example_plans.h"
 #include "ui/plan/field_selection.h"
 #include "ui/plan/grid_view.h"
 #include "ui/plan/palette.h"
@@ -59,6 +61,17 @@ int numberInName(const QString& name) {
   return digits.isEmpty() ? -1 : digits.toInt();
 }
 
+// Shown on the empty field until the first part is placed.
+constexpr const char* kStartHint =
+    "<p><b>To build a circuit:</b></p>"
+    "<ul style=\"margin-left: -20px\">"
+    "<li>Drag a part from the palette on the right onto this field.</li>"
+    "<li>Wire two parts with two presses: near the right edge of the source, then near the left edge of the "
+    "sink.</li>"
+    "<li>Right-click a part for its settings.</li>"
+    "<li>The Help menu has the lessons; <i>Body Plan \u25B8 Examples</i> has circuits ready to run.</li>"
+    "</ul>";
+
 QString longHint(const QString& hint) {
   const int bar = hint.indexOf('|');
   return bar < 0 ? hint : hint.mid(bar + 1);
@@ -75,6 +88,7 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
   // window's saved state is read from it.
   const StartupOptions options = resolvedStartupOptions(startOptions);
   workingFile_ = options.workingFile;
+  examplesFolder_ = kinetra::ui::examplesFolder();
   readOnly_ = options.readOnly;
   configureWorkingStore(*store_, workingFile_);
   store_->LoadAtStart();
@@ -136,10 +150,18 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
   connect(menuItem("mnuSavePlanAs"), &QAction::triggered, this, [this] { planCommands_->SaveAs(); });
   connect(menuItem("mnuClearScreen"), &QAction::triggered, this, [this] { planCommands_->Clear(); });
   connect(menuItem("DeletePlan"), &QAction::triggered, this, [this] { planCommands_->Delete(); });
+  for (QAction* example : menuItem("mnuExamples")->menu()->actions()) {
+    const int index = example->data().isValid() ? example->data().toInt() : -1;
+    if (index < 0) continue;
+    connect(example, &QAction::triggered, this, [this, index] {
+      planCommands_->LoadFile(examplePlanFile(examplesFolder_, examplePlans()[static_cast<std::size_t>(index)]));
+    });
+  }
 
   // Creation, in order.
   circuit_->FCap = 100.0f;
-  designedCaption_ = QStringLiteral("H a l v o r n  N e t  Kinetra Simulator  (") + "64" + " Bit)" + " + EurekaLog ";
+  // No crash reporter is linked, so the caption names none.
+  designedCaption_ = QStringLiteral("H a l v o r n  N e t  Kinetra Simulator  (") + "64" + " Bit)";
   if (runningUnderDebugger()) designedCaption_ += QStringLiteral(" [Debugger]");
   showPlanInUse();
   startHints(*menuItem("mnuHints"), *this);
@@ -147,6 +169,7 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
   grid_->setCurrentTableRow(1);
   palette_->expand();
   field_->setColor(PlanField::kSkyBlue);
+  field_->setEmptyHint(QString::fromUtf8(kStartHint));
   registerParts(*circuit_);
   firstTime_ = true;
   qApp->installEventFilter(this);
@@ -191,6 +214,33 @@ void TfrmBodyPlan::buildMenus() {
   add(file, "mnuSavePlanAs", "SaveAs");
   add(file, "mnuClearScreen", "Clear");
   add(file, "DeletePlan", "Delete");
+  file->addSeparator();
+  // The example plans, opened as Load opens a plan; the circuits first, then
+  // the neuron types.
+  QMenu* examples = file->addMenu("Examples");
+  examples->setObjectName("mnuExamplesMenu");
+  examples->menuAction()->setObjectName("mnuExamples");
+  examples->menuAction()->setStatusTip("Circuits ready to run: open one in place of the current plan");
+  examples->setToolTipsVisible(true);
+  // Without the examples folder there is nothing to open.
+  connect(examples, &QMenu::aboutToShow, this, [this, examples] {
+    const bool found = !examplesFolder_.isEmpty();
+    for (QAction* a : examples->actions())
+      if (a->data().isValid()) a->setEnabled(found);
+  });
+  bool typesBegun = false;
+  for (std::size_t i = 0; i < examplePlans().size(); ++i) {
+    const ExamplePlan& e = examplePlans()[i];
+    if (e.neuronType && !typesBegun) {
+      examples->addSeparator();
+      typesBegun = true;
+    }
+    QAction* a = examples->addAction(QString::fromLatin1(e.caption));
+    a->setObjectName(QStringLiteral("mnuExample_") + QLatin1String(e.stem));
+    a->setToolTip(QString::fromLatin1(e.hint));
+    a->setStatusTip(QString::fromLatin1(e.hint));
+    a->setData(static_cast<int>(i));
+  }
 
   // Between "Body Plan" and "Setup": undo and redo of plan edits, each item
   // naming the step it takes back or makes again.

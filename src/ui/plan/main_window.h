@@ -60,6 +60,10 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   // The working file the store was loaded from.
   const QString& workingFile() const { return workingFile_; }
   bool readOnly() const { return readOnly_; }
+  // Where the "Examples" menu finds its plans (the installed or built-in
+  // examples folder; "" when there is none, and the items are disabled).
+  const QString& examplesFolder() const { return examplesFolder_; }
+  void setExamplesFolder(const QString& folder) { examplesFolder_ = folder; }
   // Gives a window that keeps state its saver and restores it from the store
   // (does nothing for windows that keep none). Before the window's own
   // creation steps. Returns the saver, or nullptr.
@@ -201,6 +205,7 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   std::unique_ptr<kinetra::store::TPropSaveFile> store_;
   QString workingFile_;
   QString designedCaption_;
+  QString examplesFolder_;
   bool readOnly_ = false;
   bool exitSaved_ = false;
   TPropSaveMain* saver_ = nullptr;

@@ -48,6 +48,10 @@ void PartIcon::setFontColor(const QColor& c) {
   update();
 }
 
+std::optional<QColor> PartIcon::labelHalo() const {
+  return kinetra::ui::labelHalo(fill_, gradientEnd_, font_);
+}
+
 QPixmap PartIcon::snapshot() const {
   QPixmap pm(size());
   pm.fill(Qt::transparent);
@@ -88,11 +92,14 @@ void PartIcon::paintEvent(QPaintEvent*) {
   };
   for (qreal pt = f.pointSizeF(); pt > 5.0 && tooWide(); pt -= 0.5) f.setPointSizeF(pt - 0.5);
   p.setFont(f);
-  // Light labels run into the light end of the gradient; a faint shadow keeps
-  // them readable there.
-  if (font_.lightness() > 160) {
-    p.setPen(QColor(0, 0, 0, 110));
-    p.drawText(rect().translated(1, 1), Qt::AlignCenter, text);
+  // A label that runs into a shade of its own lightness (white text on the
+  // white end, black text on the black probe's fill) gets an outline of the
+  // opposite colour all round, so it reads on every part of the gradient.
+  if (const std::optional<QColor> halo = labelHalo()) {
+    p.setPen(*halo);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (dx != 0 || dy != 0) p.drawText(rect().translated(dx, dy), Qt::AlignCenter, text);
   }
   p.setPen(font_);
   p.drawText(rect(), Qt::AlignCenter, text);

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
+#include <optional>
 
 #include "sim/part_names.h"
 #include "ui/common/part_kinds.h"
@@ -38,6 +39,9 @@ class PartIcon : public QWidget {
   void setFillColor(const QColor& c);
   void setGradientEnd(const QColor& c);
   void setFontColor(const QColor& c);
+  // The outline drawn round the label, when its colour alone would not
+  // stand out from every shade of the gradient.
+  std::optional<QColor> labelHalo() const;
 
   void setMouseHandler(IconMouseHandler* handler) { handler_ = handler; }
 

@@ -1,6 +1,11 @@
 #include "ui/plan/plan_field.h"
 
+#include <QChildEvent>
 #include <QPainter>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "ui/plan/part_icon.h"
 
 namespace kinetra::ui {
 
@@ -50,7 +55,22 @@ void PlanField::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), color_);
   p.setPen(QColor(128, 128, 128));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
-  if (!caption_.isEmpty()) {
+  if (emptyHintShown()) {
+    QTextDocument hint;
+    hint.setDefaultFont(font());
+    hint.setHtml(emptyHint_);
+    hint.setTextWidth(std::min(440, width() - 40));
+    const QSizeF size = hint.size();
+    const QRectF box(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 120, 160), 1));
+    p.setBrush(QColor(255, 255, 255, 215));
+    p.drawRoundedRect(box.adjusted(-12, -10, 12, 10), 8, 8);
+    p.translate(box.topLeft());
+    hint.drawContents(&p);
+    p.restore();
+  } else if (!caption_.isEmpty()) {
     p.setPen(Qt::black);
     p.drawText(rect(), Qt::AlignCenter, caption_);
   }
@@ -65,6 +85,27 @@ void PlanField::paintEvent(QPaintEvent*) {
     p.setBrush(kSkyBlue);
     p.drawRect(*selection_);
   }
+}
+
+void PlanField::setEmptyHint(const QString& text) {
+  emptyHint_ = text;
+  update();
+}
+
+bool PlanField::holdsParts() const {
+  for (QObject* o : children())
+    if (qobject_cast<PartIcon*>(o)) return true;
+  return false;
+}
+
+bool PlanField::emptyHintShown() const {
+  return !emptyHint_.isEmpty() && !holdsParts();
+}
+
+void PlanField::childEvent(QChildEvent* event) {
+  // An icon arriving or leaving may show or hide the hint.
+  if (event->added() || event->removed()) update();
+  QWidget::childEvent(event);
 }
 
 void PlanField::setSelectionRect(std::optional<QRect> rect) {

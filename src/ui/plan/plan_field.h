@@ -47,8 +47,18 @@ class PlanField : public QWidget {
   void setSelectionRect(std::optional<QRect> rect);
   std::optional<QRect> selectionRect() const { return selection_; }
 
+  // A few lines on how to start, shown while no part stands on the field;
+  // the first part placed takes it away, and it comes back when the field is
+  // empty again.
+  void setEmptyHint(const QString& text);
+  QString emptyHint() const { return emptyHint_; }
+  bool emptyHintShown() const;
+  // Whether any part's icon stands on the field.
+  bool holdsParts() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void childEvent(QChildEvent* event) override;
 
  private:
   QString caption_;
@@ -57,6 +67,7 @@ class PlanField : public QWidget {
   std::vector<Wire> painted_;
   int paintCount_ = 0;
   std::optional<QRect> selection_;
+  QString emptyHint_;
 };
 
 }  // namespace kinetra::ui

@@ -1,7 +1,11 @@
 #include "ui/plan/startup.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <utility>
 
 #include "sim/part_names.h"
 #include "ui/common/dialogs.h"
@@ -56,9 +60,84 @@ void bringToFront(QWidget* window) {
   window->activateWindow();
 }
 
+FirstStartPlacement placeSideBySide(const QRect& available, QSize mainSize, QSize mainMinimum, QSize scopeSize,
+                                    QSize scopeMinimum, const QMargins& frame) {
+  const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+  const QSize mainMin = mainMinimum.expandedTo(QSize(0, 0)) + extra;
+  const QSize scopeMin = scopeMinimum.expandedTo(QSize(0, 0)) + extra;
+  QSize mainOuter = (mainSize + extra).expandedTo(mainMin);
+  QSize scopeOuter = (scopeSize + extra).expandedTo(scopeMin);
+
+  // Widths: shrink towards the minimums, each in proportion to its room.
+  const int excess = mainOuter.width() + scopeOuter.width() - available.width();
+  if (excess > 0) {
+    const int mainRoom = mainOuter.width() - mainMin.width();
+    const int scopeRoom = scopeOuter.width() - scopeMin.width();
+    const int room = mainRoom + scopeRoom;
+    if (room > 0) {
+      const int taken = std::min(excess, room);
+      const int fromMain = static_cast<int>(static_cast<long long>(taken) * mainRoom / room);
+      mainOuter.setWidth(mainOuter.width() - fromMain);
+      scopeOuter.setWidth(scopeOuter.width() - (taken - fromMain));
+    }
+  }
+  // Heights: each within the screen's height, never below its minimum.
+  mainOuter.setHeight(std::max(mainMin.height(), std::min(mainOuter.height(), available.height())));
+  scopeOuter.setHeight(std::max(scopeMin.height(), std::min(scopeOuter.height(), available.height())));
+
+  // The pair centred across the screen, at its top; when it cannot fit, the
+  // main window keeps the left edge and the oscilloscope the right one.
+  const int total = mainOuter.width() + scopeOuter.width();
+  int mainLeft = available.left() + std::max(0, (available.width() - total) / 2);
+  int scopeLeft = mainLeft + mainOuter.width();
+  if (total > available.width()) {
+    mainLeft = available.left();
+    scopeLeft = std::max(available.left(), available.left() + available.width() - scopeOuter.width());
+  }
+  return {QRect(QPoint(mainLeft, available.top()), mainOuter), QRect(QPoint(scopeLeft, available.top()), scopeOuter)};
+}
+
+namespace {
+
+// What a window manager adds round a window, before the windows are mapped
+// and the real frame is known: a title bar and thin borders. Without a
+// window manager the windows just stand a little apart.
+QMargins expectedFrame(const QWidget& window) {
+  if (QWindow* handle = window.windowHandle()) {
+    const QMargins m = handle->frameMargins();
+    if (!m.isNull()) return m;
+  }
+  return QMargins(4, 30, 4, 4);
+}
+
+// Both windows side by side on the screen the main window is on.
+void placeForFirstStart(QWidget& main, QWidget& oscilloscope) {
+  QMargins frame;
+  const FirstStartPlacement at = firstStartPlacement(main, oscilloscope, &frame);
+  if (at.main.isEmpty()) return;
+  for (auto [window, outer] : {std::pair{&main, at.main}, std::pair{&oscilloscope, at.oscilloscope}}) {
+    window->resize(outer.size().shrunkBy(frame));
+    window->move(outer.topLeft());
+  }
+}
+
+}  // namespace
+
+FirstStartPlacement firstStartPlacement(const QWidget& main, const QWidget& oscilloscope, QMargins* frameOut) {
+  QScreen* screen = main.screen() ? main.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  // The controls' own minimums count where they exceed the windows' set ones.
+  auto minimum = [](const QWidget& w) { return w.minimumSize().expandedTo(w.minimumSizeHint()); };
+  const QMargins frame = expectedFrame(main);
+  if (frameOut) *frameOut = frame;
+  return placeSideBySide(screen->availableGeometry(), main.size(), minimum(main), oscilloscope.size(),
+                         minimum(oscilloscope), frame);
+}
+
 ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hold_(std::make_unique<MessageHold>()) {
   const StartupOptions options = resolvedStartupOptions(startOptions);
   if (!options.plan.isEmpty()) planMessage_ = openPlanAtStart(options.plan, options.workingFile);
+  firstStart_ = !QFileInfo::exists(options.workingFile);
 
   // 1: the main window; it registers the part classes while it is made.
   // Its store is loaded from the working file before any window restores.
@@ -76,9 +155,11 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
     osc->setKeepLastSweep(view.keepLastSweep);
     osc->setProbePalette(view.colourBlindSafe ? kinetra::ProbePalette::ColourBlindSafe
                                               : kinetra::ProbePalette::Classic);
+    if (const std::optional<int> slowdown = readScopeSlowdown(main.PropSaveFile1())) osc->setSlowdown(*slowdown);
     saver->OnSaveProperties = [osc](kinetra::store::TPropSaveFile& file, const std::string&) {
       writeOscilloscopeView(file,
                             {osc->keepLastSweep(), osc->probePalette() == kinetra::ProbePalette::ColourBlindSafe});
+      writeScopeSlowdown(file, osc->slowdown());
     };
   }
   osc->FormCreate();
@@ -139,6 +220,7 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
   // Said over the window it concerns, once start-up is over.
   if (!planMessage_.isEmpty()) showMessage(&main, planMessage_);
   if (options.show) {
+    if (firstStart_) placeForFirstStart(main, *oscilloscope_);
     oscilloscope_->show();
     main.show();
     bringToFront(&main);

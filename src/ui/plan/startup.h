@@ -4,7 +4,10 @@
 // made), the oscilloscope before the scope probes (each probe sets up its
 // layer and scale on the chart), then the part windows with the group set
 // window among them.
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -50,6 +53,25 @@ void setDefaultWorkingFile(const QString& path, bool readOnly);
 // The options with an empty working file replaced by that default.
 StartupOptions resolvedStartupOptions(StartupOptions options);
 
+// Where the main window and the oscilloscope go on a first start (no working
+// file yet): side by side within the available screen area, the main window
+// on the left, neither covering the other. Sizes are client sizes; `frame`
+// is what the window manager adds round each window. Both keep their design
+// sizes when they fit; otherwise each gives up width in proportion to what it
+// has above its minimum. Only a screen narrower than the two minimums side by
+// side makes them overlap, and then as little as it must. The rectangles
+// returned are the windows' frames (what move() places).
+struct FirstStartPlacement {
+  QRect main;
+  QRect oscilloscope;
+};
+FirstStartPlacement placeSideBySide(const QRect& available, QSize mainSize, QSize mainMinimum, QSize scopeSize,
+                                    QSize scopeMinimum, const QMargins& frame);
+// The same for the two windows as they are, on the main window's screen,
+// with the frame the window manager gives them (or the usual one before they
+// are shown). The frame margins used come back in `frame`.
+FirstStartPlacement firstStartPlacement(const QWidget& main, const QWidget& oscilloscope, QMargins* frame = nullptr);
+
 class ApplicationWindows {
  public:
   static constexpr int kWindowCount = 169;
@@ -62,6 +84,9 @@ class ApplicationWindows {
   TfrmBodyPlan& mainWindow() const { return *main_; }
   // Why the plan given at start was not opened ("" when it was, or none was given).
   const QString& planMessage() const { return planMessage_; }
+  // True when the start found no working file: the program's very first start
+  // (or one after the file was deleted).
+  bool firstStart() const { return firstStart_; }
   QWidget* oscilloscope() const { return oscilloscope_; }
   QWidget* ipsp() const { return ipsp_; }
   QWidget* neuronSelect() const { return neuronSelect_; }
@@ -85,6 +110,7 @@ class ApplicationWindows {
   QPointer<QWidget> groupSet_;
   QStringList classes_;
   QString planMessage_;
+  bool firstStart_ = false;
   std::vector<QPointer<QWidget>> windows_;
 };
 

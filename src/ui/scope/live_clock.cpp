@@ -1,26 +1,51 @@
 #include "ui/scope/live_clock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 namespace kinetra::ui {
 
-LiveClock::LiveClock(QObject* parent) : QObject(parent) {
+namespace {
+std::int64_t steadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+LiveClock::LiveClock(QObject* parent) : QObject(parent), now_(steadyMs) {
   timer_.setObjectName(QStringLiteral("tmrCycle"));
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(1);
-  connect(&timer_, &QTimer::timeout, this, &LiveClock::onTimer);
+  connect(&timer_, &QTimer::timeout, this, &LiveClock::timerFired);
+}
+
+void LiveClock::setTimeSource(std::function<std::int64_t()> nowMs) {
+  now_ = nowMs ? std::move(nowMs) : steadyMs;
+  started_ = now_();
+  due_ = 0;
 }
 
 void LiveClock::start() {
   errorTimes_.clear();
-  started_ = std::chrono::steady_clock::now();
+  started_ = now_();
   due_ = 0;
   timer_.start();
 }
 
 void LiveClock::stop() {
   timer_.stop();
+}
+
+void LiveClock::setSlowdown(int milliseconds) {
+  milliseconds = std::max(1, milliseconds);
+  if (milliseconds == slowdown_) return;
+  slowdown_ = milliseconds;
+  started_ = now_();
+  due_ = 0;
+  // One event per step's share of real time: a slowed clock does not wake
+  // the program up every millisecond only to find nothing due.
+  timer_.setInterval(slowdown_);
 }
 
 bool LiveClock::runStep() {
@@ -51,14 +76,13 @@ bool LiveClock::runStep() {
   return failure.isNull();
 }
 
-void LiveClock::onTimer() {
+void LiveClock::timerFired() {
   if (inStep_) return;
-  using namespace std::chrono;
-  const std::int64_t elapsed = duration_cast<milliseconds>(steady_clock::now() - started_).count();
-  std::int64_t behind = elapsed - due_;
+  const std::int64_t target = elapsedMs() / slowdown_;
+  std::int64_t behind = target - due_;
   if (behind <= 0) return;
   if (behind > kMaxCatchUp) {
-    due_ = elapsed - kMaxCatchUp;
+    due_ = target - kMaxCatchUp;
     behind = kMaxCatchUp;
   }
   for (std::int64_t i = 0; i < behind; ++i) {
@@ -66,7 +90,7 @@ void LiveClock::onTimer() {
     if (!runStep()) {
       // The report may have taken a long time (a box the user read): start
       // counting afresh instead of catching up on it.
-      due_ = duration_cast<milliseconds>(steady_clock::now() - started_).count();
+      due_ = elapsedMs() / slowdown_;
       return;
     }
     if (!timer_.isActive()) return;  // a step stopped the clock

@@ -1,11 +1,15 @@
 #pragma once
 // Drives the simulation clock in real time: one clock step per elapsed
-// millisecond. A plain 1 ms timer delivers noticeably fewer than 1000 events a
-// second (each event is late by a fraction of a millisecond and the lateness
-// accumulates), so each event runs as many steps as whole milliseconds have
-// passed on a steady clock since the start. The catch-up is capped: after a
-// stall (a dragged window, a dialog) the lost time is dropped rather than
-// replayed as a burst.
+// millisecond, or in slow motion one step per 2, 4 or 10 milliseconds. A
+// plain timer delivers noticeably fewer events than asked for (each event is
+// late by a fraction of a millisecond and the lateness accumulates), so each
+// event runs as many steps as are due by a steady clock since the start. The
+// catch-up is capped: after a stall (a dragged window, a dialog) the lost time
+// is dropped rather than replayed as a burst.
+//
+// Slow motion changes only how often steps run, never what a step does: the
+// timer fires once per step's share of real time, so a slowed clock does not
+// wake the program every millisecond to find nothing due.
 //
 // An error thrown by a step ends that step (and the rest of this event's
 // catch-up), and the next event runs again. Each distinct error text is
@@ -17,7 +21,6 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,29 +42,42 @@ class LiveClock : public QObject {
   void setRepeatHandler(std::function<void(const QString& text, std::uint64_t times)> handler) {
     onRepeat_ = std::move(handler);
   }
+  // Where the clock reads the time, in milliseconds from any fixed origin
+  // (a steady clock unless a test gives its own).
+  void setTimeSource(std::function<std::int64_t()> nowMs);
 
   void start();
   void stop();
   bool isActive() const { return timer_.isActive(); }
   QTimer& timer() { return timer_; }
 
+  // Milliseconds of real time per step: 1 is real time, 4 a quarter of it.
+  // A change counts from the moment it is made, so it never makes up for
+  // time that passed at the old pace. Values below 1 are taken as 1.
+  void setSlowdown(int milliseconds);
+  int slowdown() const { return slowdown_; }
+
   // Runs one step under the guard, catching and reporting an error. False when
   // the step did not complete (an error, or a step is already running).
   bool runStep();
+  // What a timer event does: the steps that are due by now.
+  void timerFired();
 
   std::uint64_t stepsRun() const { return completed_; }
   std::uint64_t errors() const { return errors_; }
 
  private:
-  void onTimer();
+  std::int64_t elapsedMs() const { return now_() - started_; }
 
   QTimer timer_;
   std::function<void()> step_;
   std::function<void(const QString&)> onError_;
   std::function<void(const QString&, std::uint64_t)> onRepeat_;
   std::map<QString, std::uint64_t> errorTimes_;  // since the clock started
-  std::chrono::steady_clock::time_point started_;
-  std::int64_t due_ = 0;  // milliseconds already accounted for since the start
+  std::function<std::int64_t()> now_;
+  std::int64_t started_ = 0;  // ms, on now_'s scale
+  std::int64_t due_ = 0;      // steps already accounted for since the start
+  int slowdown_ = 1;
   std::uint64_t completed_ = 0;
   std::uint64_t errors_ = 0;
   bool inStep_ = false;

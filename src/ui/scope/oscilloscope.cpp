@@ -165,9 +165,17 @@ void TfrmOscilloscope::buildControls() {
   btnStep_->setObjectName(QStringLiteral("btnStep"));
   setScopeHint(btnStep_, QStringLiteral("Step|Step 1 mSec\n"));
   connect(btnStep_, &QPushButton::clicked, this, &TfrmOscilloscope::btnStepClick);
+  // Slow motion: how many milliseconds of real time each tick takes.
+  cbSpeed_ = new QComboBox(clockBox);
+  cbSpeed_->setObjectName(QStringLiteral("cbSpeed"));
+  for (const SpeedChoice& s : speedChoices()) cbSpeed_->addItem(QString::fromUtf8(s.caption), s.slowdown);
+  setScopeHint(cbSpeed_, QStringLiteral("Speed|Slow motion: how fast the simulation runs against real time"));
+  connect(cbSpeed_, &QComboBox::currentIndexChanged, this,
+          [this](int index) { live_.setSlowdown(cbSpeed_->itemData(index).toInt()); });
   clockGrid->addWidget(btnPauseAt_, 0, 0);
   clockGrid->addWidget(nePauseOn_, 0, 1);
   clockGrid->addWidget(btnStep_, 1, 0);
+  clockGrid->addWidget(cbSpeed_, 1, 1);
   row->addWidget(clockBox);
 
   // Resolution.
@@ -307,8 +315,8 @@ void TfrmOscilloscope::fitMinimumSize() {
 // --- creation and the clock -------------------------------------------------
 
 void TfrmOscilloscope::FormCreate() {
-  setWindowTitle(QStringLiteral("Oscilloscope:  (") + QString::number(sizeof(void*) * 8) + QStringLiteral(" Bit)") +
-                 QStringLiteral(" + EurekaLog "));
+  // No crash reporter is linked, so the caption names none.
+  setWindowTitle(QStringLiteral("Oscilloscope:  (") + QString::number(sizeof(void*) * 8) + QStringLiteral(" Bit)"));
   for (int s = 1; s <= ScopeChart::kScaleCount; ++s) scope_->SetScaleRange(s, 60, -80);
   // The right end of the range as the saved state left it, taken before the
   // resolution below moves the thumb.
@@ -332,6 +340,21 @@ void TfrmOscilloscope::FormCreate() {
   sliderRange_->setPositionRight(okRight ? right : 999);
   clock_->FirstTime = true;
   clock_->Start();
+}
+
+const std::vector<TfrmOscilloscope::SpeedChoice>& TfrmOscilloscope::speedChoices() {
+  static const std::vector<SpeedChoice> choices{
+      {"1\u00D7", 1}, {"\u00BD\u00D7", 2}, {"\u00BC\u00D7", 4}, {"1/10\u00D7", 10}};
+  return choices;
+}
+
+int TfrmOscilloscope::slowdown() const {
+  return live_.slowdown();
+}
+
+void TfrmOscilloscope::setSlowdown(int milliseconds) {
+  const int index = cbSpeed_->findData(milliseconds);
+  cbSpeed_->setCurrentIndex(index < 0 ? 0 : index);
 }
 
 void TfrmOscilloscope::clockStep() {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "sim/clock.h"
 #include "ui/scope/live_clock.h"
@@ -57,6 +58,16 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   bool pauseDown() const override { return btnPauseAt_->isChecked(); }
   void enablePauseButton(const std::string& caption) override;
   void setTimerEnabled(bool enabled) override;
+
+  // Slow motion: the speed box's choices, real time first.
+  struct SpeedChoice {
+    const char* caption;  // UTF-8
+    int slowdown;         // milliseconds of real time per tick
+  };
+  static const std::vector<SpeedChoice>& speedChoices();
+  // The chosen speed as milliseconds per tick; an unknown value chooses real time.
+  int slowdown() const;
+  void setSlowdown(int milliseconds);
 
   // One clock step, as a timer event runs it (errors propagate).
   void clockStep();
@@ -121,6 +132,7 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   QPushButton* btnPauseAt_ = nullptr;
   QPushButton* btnStep_ = nullptr;
   QComboBox* cbResolution_ = nullptr;
+  QComboBox* cbSpeed_ = nullptr;
   QLabel* lblTau_ = nullptr;
   ScopeMarkers* markers_ = nullptr;
   QLineEdit* neCrossHairX_ = nullptr;

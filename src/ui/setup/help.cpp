@@ -294,7 +294,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
   layout->setSizeConstraint(QLayout::SetFixedSize);
   setMinimumSize(266, 257);
 
-  setWindowTitle(QStringLiteral("About box:") + QStringLiteral(" + EurekaLog ") + QStringLiteral(" (") +
+  // No crash reporter is linked, so the caption names none.
+  setWindowTitle(QStringLiteral("About box:") + QStringLiteral(" (") +
                  QString::number(static_cast<int>(sizeof(void*) * 8)) + QStringLiteral(" Bit)"));
 }
 

@@ -23,6 +23,7 @@
 #include "ui/parts/controls_widgets.h"
 #include "ui/parts/part_window.h"
 #include "ui/parts/part_window_host.h"
+#include "ui/parts/synapse_frame.h"
 #include "ui_test_registry.h"
 
 using namespace kinetra;
@@ -489,6 +490,48 @@ class PartWindowsTest : public QObject {
     for (int i = 0; i < 3; ++i) synapse.ProcesssetAPFunctionMessage(TbAPMessage{});
     QTRY_COMPARE(shown(w, "nlWeight"), QStringLiteral("-0.03"));
     QCOMPARE(slider->barColour(), QColor(255, 0, 0));
+  }
+
+  // Under STDP each spike lowers the weight; the window's trace shows it
+  // falling through the sweep and on into the next, the newest sweep in the
+  // rightmost column, red once below zero.
+  void weightTraceFollowsTheWeightOverSweeps() {
+    Fixture fx;
+    PartWindow* w = fx.open(QStringLiteral("Synapse_3"));
+    SynapsePart& synapse = fx.part<SynapsePart>(QStringLiteral("Synapse_3"));
+    auto* trace = child<WeightTraceView>(w, "weightTrace");
+    QVERIFY(trace);
+    QVERIFY(trace->isVisible());
+    QVERIFY(trace->segments().empty());  // the clock has not started
+
+    fx.circuit.STDP = true;
+    auto restart = [&](int tick) {
+      fx.circuit.FTick = tick;
+      synapse.ProcessResetFunctionMessage(TResetMessage{true, tick == 0});
+    };
+    auto spikesAt = [&](int tick, int n) {
+      fx.circuit.FTick = tick;
+      synapse.ProcessResetFunctionMessage(TResetMessage{false, true});
+      for (int i = 0; i < n; ++i) synapse.ProcesssetAPFunctionMessage(TbAPMessage{});
+    };
+    restart(0);
+    spikesAt(200, 2);  // 0 -> -0.01 (the slider starts at 1)
+    spikesAt(600, 2);  // -0.03
+    restart(1000);
+    spikesAt(300, 3);  // -0.06
+    QTRY_COMPARE(shown(w, "nlWeight"), QStringLiteral("-0.06"));
+
+    const std::vector<WeightTraceView::Segment> lines = trace->segments();
+    QVERIFY(!lines.empty());
+    const QLineF first = lines.front().line;
+    const QLineF last = lines.back().line;
+    QVERIFY(last.y1() > first.y1());  // lower on screen: a smaller weight
+    QVERIFY(!lines.front().negative);
+    QVERIFY(lines.back().negative);
+    // Sweep 2 of 5 shown: the newest stands in the last fifth.
+    QVERIFY(last.x1() > trace->width() * 4.0 / 5.0 - 2);
+    QVERIFY(first.x1() < trace->width() * 4.0 / 5.0);
+    for (const auto& s : lines) QVERIFY(trace->rect().contains(s.line.p1().toPoint()));
   }
 
   // Not a check: with KINETRA_PART_WINDOW_SHOTS=<folder> the windows are

@@ -138,6 +138,10 @@ void TestPersistenceRoundTrip::circuitBuiltWithTheMouseComesBackFromItsPlan() {
     // A mark of the "Setup" menu.
     main.menuItem("STDP")->trigger();
     QVERIFY(main.circuit().STDP);
+    // Slow motion on the oscilloscope: a quarter of real time.
+    auto* speed = child<QComboBox>(windows.oscilloscope(), "cbSpeed");
+    speed->setCurrentIndex(speed->findText(QString::fromUtf8("\u00BC\u00D7")));
+    QCOMPARE(qobject_cast<TfrmOscilloscope*>(windows.oscilloscope())->liveClock().slowdown(), 4);
 
     fieldBefore = iconsOnField(main);
     tableBefore = connections(main.circuit().Grid);
@@ -173,6 +177,8 @@ void TestPersistenceRoundTrip::circuitBuiltWithTheMouseComesBackFromItsPlan() {
   QCOMPARE(main.circuit().FSomaType, 6);
   QVERIFY(main.menuItem("STDP")->isChecked());
   QVERIFY(main.circuit().STDP);
+  QCOMPARE(child<QComboBox>(again.oscilloscope(), "cbSpeed")->currentText(), QString::fromUtf8("\u00BC\u00D7"));
+  QCOMPARE(qobject_cast<TfrmOscilloscope*>(again.oscilloscope())->liveClock().slowdown(), 4);
   QVERIFY(answers.messages.isEmpty());
 }
 
@@ -222,6 +228,8 @@ void TestPersistenceRoundTrip::handWrittenPlanLoadsIntoItsCircuit() {
   QCOMPARE(step->pos(), QPoint(300, 200));
   auto* select = qobject_cast<TfrmNeuronSelect*>(windows.neuronSelect());
   QCOMPARE(select->getSelectedNodeIndexAbs(), 3);
+  // A plan that names no speed runs in real time.
+  QCOMPARE(qobject_cast<TfrmOscilloscope*>(windows.oscilloscope())->slowdown(), 1);
   QVERIFY(answers.messages.isEmpty());
 }
 

@@ -2,10 +2,12 @@
 // wires made by presses on the icons' edge strips, the table clicked, parts
 // docked from their windows.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusTipEvent>
@@ -17,8 +19,12 @@
 
 #include "gui_helpers.h"
 #include "sim/part_directory.h"
+#include "sim/scope_probe.h"
+#include "ui/common/colours.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/part_kinds.h"
 #include "ui/persistence/plan_commands.h"
+#include "ui/plan/example_plans.h"
 #include "ui/plan/grid_view.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/palette.h"
@@ -80,6 +86,12 @@ class TestMainWindow : public QObject {
   void returnPartsToPaletteAndScopePlaces();
   void menusAndTheStripCursor();
   void longHintsOfEveryWindowReachTheMessagePanel();
+  void iconLabelsReadOnEveryColour();
+  void firstStartPlacesTheWindowsSideBySide_data();
+  void firstStartPlacesTheWindowsSideBySide();
+  void firstStartShowsThePlacement();
+  void emptyFieldShowsHowToStart();
+  void examplesMenuOpensAPlanAsLoadDoes();
   // Not a check: with KINETRA_SCREENSHOT=<file.png> (on a real display) it
   // wires a small circuit with the mouse and saves a picture of the screen.
   void screenshotOfASmallCircuit();
@@ -146,7 +158,7 @@ void TestMainWindow::startupCreatesEveryWindowOnceInOrder() {
 
   // Creation of the main window: caption, table, palette, status bar, menus.
   // The caption names the plan the exit save writes: here the working file.
-  const QString designed("H a l v o r n  N e t  Kinetra Simulator  (64 Bit) + EurekaLog ");
+  const QString designed("H a l v o r n  N e t  Kinetra Simulator  (64 Bit)");
   QCOMPARE(main().designedCaption(), designed);
   QCOMPARE(main().windowTitle(), QString("default.ini \u2014 ") + designed);
   QCOMPARE(main().statusText(3), QString("default.ini"));
@@ -717,6 +729,238 @@ void TestMainWindow::menusAndTheStripCursor() {
   QTest::mouseMove(icon("Step_2"), leftStrip(icon("Step_2")));
   QCoreApplication::processEvents();
   QCOMPARE(icon("Step_2")->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Every colour an icon can wear (each family's palette look, switched on and
+// off, a red inhibitory synapse, each probe): where the label's own colour
+// runs into a shade of the gradient as light or dark as itself, an outline of
+// the opposite colour is drawn round it.
+void TestMainWindow::iconLabelsReadOnEveryColour() {
+  struct Look {
+    QString icon;
+    IconColours colours;
+  };
+  std::vector<Look> looks;
+  for (const PartKind& kind : paletteKinds()) {
+    if (kind.family == kinetra::PartFamily::Scope) continue;
+    const QString first = QString::fromStdString(std::string(kinetra::familyName(kind.family)) + "_1");
+    looks.push_back({first, {}});
+    looks.push_back({first, kind.iconOn});
+    looks.push_back({first, kind.iconOff});
+  }
+  looks.push_back({"Synapse_1", {QColor(255, 0, 0), std::nullopt, std::nullopt}});
+  // A probe on its palette; switched on and off in its window.
+  for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles()) {
+    const QString name = QString::fromLatin1(probe.partName.data(), static_cast<qsizetype>(probe.partName.size()));
+    const QColor colour = toQColor(probe.colour);
+    looks.push_back({name, {}});
+    looks.push_back({name, {colour, QColor(Qt::white), QColor(Qt::white)}});
+    looks.push_back({name, {QColor(128, 128, 128), QColor(Qt::white), colour}});
+  }
+
+  for (const Look& look : looks) {
+    PartIcon* ic = icon(qPrintable(look.icon));
+    main().setIconColours(look.icon, look.colours.fill, look.colours.gradientEnd, look.colours.font);
+    const QString what = QStringLiteral("%1 %2>%3 label %4")
+                             .arg(look.icon, ic->fillColor().name(), ic->gradientEnd().name(), ic->fontColor().name());
+    double weakest = 21;
+    for (double t : {0.0, 0.5, 1.0}) {
+      const QColor shade =
+          QColor::fromRgbF(ic->fillColor().redF() + (ic->gradientEnd().redF() - ic->fillColor().redF()) * t,
+                           ic->fillColor().greenF() + (ic->gradientEnd().greenF() - ic->fillColor().greenF()) * t,
+                           ic->fillColor().blueF() + (ic->gradientEnd().blueF() - ic->fillColor().blueF()) * t);
+      weakest = std::min(weakest, contrastRatio(ic->fontColor(), shade));
+    }
+    if (weakest >= kReadableContrast) continue;
+    const std::optional<QColor> halo = ic->labelHalo();
+    QVERIFY2(halo, qPrintable(what));
+    QVERIFY2(contrastRatio(*halo, ic->fontColor()) >= kReadableContrast, qPrintable(what));
+  }
+
+  // What is painted: "Scope Black" starts black on black; round its letters
+  // on the dark left half stand light pixels.
+  PartIcon* black = icon("Scope_Black");
+  main().setIconColours("Scope_Black", QColor(Qt::black), QColor(Qt::white), QColor(Qt::black));
+  const QImage picture = black->snapshot().toImage();
+  int light = 0;
+  for (int y = 3; y < picture.height() - 3; ++y)
+    for (int x = 3; x < picture.width() / 3; ++x)
+      if (qGray(picture.pixel(x, y)) > 200) ++light;
+  QVERIFY2(light > 10, qPrintable(QString::number(light)));
+}
+
+void TestMainWindow::firstStartPlacesTheWindowsSideBySide_data() {
+  QTest::addColumn<QRect>("available");
+  QTest::addColumn<QSize>("scopeMinimum");  // empty: the real window's
+  // Screens as their desktops leave them (a panel at the top or the side).
+  QTest::newRow("2560 x 1440") << QRect(0, 32, 2560, 1408) << QSize();
+  QTest::newRow("1920 x 1080") << QRect(0, 32, 1920, 1048) << QSize();
+  QTest::newRow("1600 x 1000") << QRect(0, 0, 1600, 1000) << QSize();
+  QTest::newRow("1600 x 1000, narrow oscilloscope") << QRect(0, 0, 1600, 1000) << QSize(300, 300);
+  QTest::newRow("1366 x 768, side panel") << QRect(64, 0, 1302, 768) << QSize(300, 300);
+  QTest::newRow("second screen") << QRect(1920, 0, 1680, 1050) << QSize();
+  QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 768) << QSize();
+}
+
+// The placement on a given screen, for the windows' design sizes: the main
+// window on the left, the oscilloscope on its right, both inside the
+// screen's free area and never below their minimums; apart wherever the
+// minimums allow it, and then at their design sizes if those fit or with all
+// the width shared out if not; overlapping only when even the minimums do
+// not fit side by side, and then each against its edge.
+void TestMainWindow::firstStartPlacesTheWindowsSideBySide() {
+  QFETCH(QRect, available);
+  QFETCH(QSize, scopeMinimum);
+  QWidget* osc = windows_->oscilloscope();
+  auto minimum = [](const QWidget* w) { return w->minimumSize().expandedTo(w->minimumSizeHint()); };
+  const QSize mainDesign(1110, 650);
+  const QSize mainMin = minimum(&main());
+  const QSize scopeMin = scopeMinimum.isValid() ? scopeMinimum : minimum(osc);
+  const QSize scopeDesign = QSize(862, 612).expandedTo(scopeMin);
+  const QMargins frame(4, 30, 4, 4);
+  const int frames = 2 * (frame.left() + frame.right());
+  const FirstStartPlacement at = placeSideBySide(available, mainDesign, mainMin, scopeDesign, scopeMin, frame);
+  const QString where = QStringLiteral("main %1,%2 %3x%4, scope %5,%6 %7x%8")
+                            .arg(at.main.x())
+                            .arg(at.main.y())
+                            .arg(at.main.width())
+                            .arg(at.main.height())
+                            .arg(at.oscilloscope.x())
+                            .arg(at.oscilloscope.y())
+                            .arg(at.oscilloscope.width())
+                            .arg(at.oscilloscope.height());
+  QVERIFY2(available.contains(at.main), qPrintable(where));
+  QVERIFY2(available.contains(at.oscilloscope), qPrintable(where));
+  QVERIFY2(at.main.left() < at.oscilloscope.left(), qPrintable(where));
+  const QSize mainClient = at.main.size().shrunkBy(frame);
+  const QSize scopeClient = at.oscilloscope.size().shrunkBy(frame);
+  QVERIFY2(mainClient.width() >= mainMin.width() && mainClient.height() >= mainMin.height(), qPrintable(where));
+  QVERIFY2(scopeClient.width() >= scopeMin.width() && scopeClient.height() >= scopeMin.height(), qPrintable(where));
+
+  const bool designFits = mainDesign.width() + scopeDesign.width() + frames <= available.width();
+  const bool minimumsFit = mainMin.width() + scopeMin.width() + frames <= available.width();
+  QCOMPARE(at.main.intersects(at.oscilloscope), !minimumsFit);
+  if (designFits) {
+    QCOMPARE(mainClient.width(), mainDesign.width());
+    QCOMPARE(scopeClient.width(), scopeDesign.width());
+  } else if (minimumsFit) {
+    QVERIFY2(at.main.width() + at.oscilloscope.width() == available.width(), qPrintable(where));
+    QVERIFY2(at.oscilloscope.left() == at.main.right() + 1, qPrintable(where));
+  } else {
+    QCOMPARE(at.main.left(), available.left());
+    QCOMPARE(at.oscilloscope.right(), available.right());
+  }
+}
+
+// The program's own first start (no working file, windows shown): the two
+// windows stand where the placement puts them on this screen; a start with
+// a working file keeps what the file says.
+void TestMainWindow::firstStartShowsThePlacement() {
+  windows_.reset();
+  QTemporaryDir dir;
+  const QString working = dir.filePath("default.ini");
+  {
+    ApplicationWindows first(StartupOptions{.show = true, .startClock = false, .workingFile = working});
+    QVERIFY(first.firstStart());
+    TfrmBodyPlan& m = first.mainWindow();
+    QWidget* osc = first.oscilloscope();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QMargins frame;
+    const FirstStartPlacement at = firstStartPlacement(m, *osc, &frame);
+    QCOMPARE(m.pos(), at.main.topLeft());
+    // The oscilloscope's control strip wraps to its width once shown, which
+    // may move its minimum by a few pixels from what the placement saw: it
+    // stands right of the main window, at the same height, inside the screen.
+    const QRect available = m.screen()->availableGeometry();
+    QCOMPARE(osc->y(), at.oscilloscope.y());
+    QVERIFY(osc->x() > m.x());
+    QVERIFY2(osc->x() + osc->width() + frame.left() + frame.right() <= available.right() + 1,
+             qPrintable(QStringLiteral("%1 + %2 on %3").arg(osc->x()).arg(osc->width()).arg(available.width())));
+  }
+  QVERIFY(QFile::exists(working));
+  ApplicationWindows again(StartupOptions{.show = true, .startClock = false, .workingFile = working, .readOnly = true});
+  QVERIFY(!again.firstStart());
+}
+
+// The empty field says how to start; the first part placed takes the hint
+// away, and it comes back when "Clear" empties the field.
+void TestMainWindow::emptyFieldShowsHowToStart() {
+  showAndActivate(main());
+  QVERIFY(field()->emptyHintShown());
+  for (const char* words : {"Drag a part", "two presses", "Right-click", "Help", "Examples"})
+    QVERIFY2(field()->emptyHint().contains(QLatin1String(words)), words);
+  const int paints = field()->paintCount();
+  toField("Soma_1", {60, 60});
+  QVERIFY(!field()->emptyHintShown());
+  QTRY_VERIFY(field()->paintCount() > paints);
+  main().ReturnPartsToPalette();
+  QVERIFY(field()->emptyHintShown());
+}
+
+// "Body Plan > Examples": after "Delete", one item per example plan in the
+// folder (the circuits, a separator, the neuron types), each with its line
+// as the hint; choosing one makes that plan the working file and starts the
+// program again, as Load does. Without an examples folder the items are
+// disabled.
+void TestMainWindow::examplesMenuOpensAPlanAsLoadDoes() {
+  // The folder holds exactly the listed plans, each with its picture.
+  QStringList listed;
+  for (const ExamplePlan& e : examplePlans())
+    listed << QString::fromLatin1(e.stem) + ".pln" << QString::fromLatin1(e.stem) + ".png";
+  listed.sort();
+  QCOMPARE(QDir(KINETRA_EXAMPLES_DIR).entryList({"*.pln", "*.png"}, QDir::Files, QDir::Name), listed);
+  QVERIFY(examplePlans().size() >= 12);
+
+  windows_.reset();
+  QTemporaryDir dir;
+  const QString working = dir.filePath("default.ini");
+  ApplicationWindows windows(hiddenStart(working));
+  TfrmBodyPlan& m = windows.mainWindow();
+  QMenu* file = m.menuItem("File1")->menu();
+  QAction* examples = m.menuItem("mnuExamples");
+  QVERIFY(examples && examples->menu());
+  const QList<QAction*> fileItems = file->actions();
+  QVERIFY(fileItems.indexOf(examples) > fileItems.indexOf(m.menuItem("DeletePlan")));
+  QStringList captions;
+  for (QAction* a : examples->menu()->actions()) {
+    if (a->isSeparator()) {
+      captions << "-";
+      continue;
+    }
+    QVERIFY2(!a->toolTip().isEmpty() && a->toolTip() == a->statusTip(), qPrintable(a->text()));
+    captions << a->text();
+  }
+  QStringList expected;
+  bool types = false;
+  for (const ExamplePlan& e : examplePlans()) {
+    if (e.neuronType && !types) expected << "-";
+    types = types || e.neuronType;
+    expected << QString::fromLatin1(e.caption);
+  }
+  QCOMPARE(captions, expected);
+
+  QAction* summing = m.menuItem("mnuExample_synapses_summing");
+  m.setExamplesFolder({});
+  emit examples->menu()->aboutToShow();
+  QVERIFY(!summing->isEnabled());
+  m.setExamplesFolder(KINETRA_EXAMPLES_DIR);
+  emit examples->menu()->aboutToShow();
+  QVERIFY(summing->isEnabled());
+
+  QStringList started;
+  m.planCommands().startInstance = [&started](const QString& exe) {
+    started << exe;
+    return true;
+  };
+  m.planCommands().underDebugger = [] { return false; };
+  summing->trigger();
+  QFile plan(QStringLiteral(KINETRA_EXAMPLES_DIR "/synapses_summing.pln"));
+  QVERIFY(plan.open(QIODevice::ReadOnly));
+  QFile now(working);
+  QVERIFY(now.open(QIODevice::ReadOnly));
+  QCOMPARE(now.readAll(), plan.readAll());
+  QCOMPARE(started.size(), 1);
+  QVERIFY(answers_->messages.isEmpty());
 }
 
 void TestMainWindow::screenshotOfASmallCircuit() {

@@ -486,8 +486,7 @@ class TestOscilloscope : public QObject {
 
     osc.FormCreate();
     osc.liveClock().stop();
-    QCOMPARE(osc.windowTitle(),
-             QString("Oscilloscope:  (") + QString::number(sizeof(void*) * 8) + QString(" Bit) + EurekaLog "));
+    QCOMPARE(osc.windowTitle(), QString("Oscilloscope:  (") + QString::number(sizeof(void*) * 8) + QString(" Bit)"));
     QCOMPARE(circuit.Ftau, tau);
     QCOMPARE(combo->currentText(), showsAfter);
     QCOMPARE(osc.sliderRange().maximum(), maximum);
@@ -589,6 +588,74 @@ class TestOscilloscope : public QObject {
     QVERIFY(clock.runStep());
     QCOMPARE(calls, 2);
     QCOMPARE(clock.stepsRun(), 1u);
+  }
+
+  // Slow motion on a clock that reads a time the test sets: each speed runs
+  // one step per its share of real time, however the timer events fall; a
+  // change of speed counts from the moment it is made; the speed box sets
+  // the clock and its timer's pace.
+  void slowMotionRunsStepsAtItsShareOfRealTime() {
+    struct Case {
+      int slowdown;
+      int expectedIn400ms;
+    };
+    for (const Case c : {Case{1, 400}, Case{2, 200}, Case{4, 100}, Case{10, 40}}) {
+      std::int64_t now = 1000;
+      int steps = 0;
+      LiveClock clock;
+      clock.setTimeSource([&now] { return now; });
+      clock.setStep([&steps] { ++steps; });
+      clock.setSlowdown(c.slowdown);
+      clock.start();
+      // Events every 3 ms, every tenth one lost: the steps still match the
+      // time passed.
+      for (int ms = 3; ms < 400; ms += 3) {
+        now = 1000 + ms;
+        if ((ms / 3) % 10 != 0) clock.timerFired();
+      }
+      now = 1000 + 400;
+      clock.timerFired();
+      QCOMPARE(steps, c.expectedIn400ms);
+      QCOMPARE(clock.timer().interval(), c.slowdown);
+      clock.stop();
+    }
+
+    // A change counts from the moment it is made: 40 ms in real time, then
+    // 40 ms at a quarter of it.
+    std::int64_t now = 0;
+    int steps = 0;
+    LiveClock clock;
+    clock.setTimeSource([&now] { return now; });
+    clock.setStep([&steps] { ++steps; });
+    clock.start();
+    auto runTo = [&](std::int64_t end) {
+      while (now < end) {
+        ++now;
+        clock.timerFired();
+      }
+    };
+    runTo(40);
+    QCOMPARE(steps, 40);
+    clock.setSlowdown(4);
+    runTo(80);
+    QCOMPARE(steps, 50);
+    clock.stop();
+
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
+    auto* box = osc.findChild<QComboBox*>("cbSpeed");
+    QVERIFY(box);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    QCOMPARE(items, (QStringList{QString::fromUtf8("1\u00D7"), QString::fromUtf8("\u00BD\u00D7"),
+                                 QString::fromUtf8("\u00BC\u00D7"), QStringLiteral("1/10\u00D7")}));
+    QCOMPARE(box->currentIndex(), 0);
+    box->setCurrentIndex(3);
+    QCOMPARE(osc.liveClock().slowdown(), 10);
+    QCOMPARE(osc.liveClock().timer().interval(), 10);
+    osc.setSlowdown(7);  // not a choice: real time
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(osc.slowdown(), 1);
   }
 
   void probeWindowControls() {

@@ -384,7 +384,7 @@ void TestSetupWindows::aboutBox() {
   TfrmAbout* box = boxes.first();
   QVERIFY(box->isVisible());
   QVERIFY(!box->isModal());
-  QCOMPARE(box->windowTitle(), QStringLiteral("About box: + EurekaLog  (64 Bit)"));
+  QCOMPARE(box->windowTitle(), QStringLiteral("About box: (64 Bit)"));
   QCOMPARE(box->lblProductName()->text(), QStringLiteral("Kinetra"));
   QCOMPARE(box->lblVersion()->text(), QStringLiteral("FileVersion: " KINETRA_VERSION));
   QCOMPARE(box->btnOK()->text(), QStringLiteral(" O K"));
