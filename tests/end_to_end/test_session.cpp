@@ -31,16 +31,6 @@ using kinetra::ConnectionTable;
 
 namespace {
 
-QStringList connections(const ConnectionTable& t) {
-  QStringList rows;
-  for (int r = 1; r < ConnectionTable::kRowCount; ++r) {
-    const auto c = t.getConnection(r);
-    if (c.Source.empty() && c.Sink.empty()) continue;
-    rows << QString::fromStdString(c.Source + ">" + c.Sink);
-  }
-  return rows;
-}
-
 QMap<QString, QPoint> iconsOnField(TfrmBodyPlan& main) {
   QMap<QString, QPoint> at;
   for (PartIcon* icon : main.icons())

@@ -68,4 +68,14 @@ bool OscilloscopeFixture::show() {
   return QTest::qWaitForWindowExposed(&osc);
 }
 
+QStringList connections(const ConnectionTable& table) {
+  QStringList rows;
+  for (int r = 1; r < ConnectionTable::kRowCount; ++r) {
+    const auto c = table.getConnection(r);
+    if (c.Source.empty() && c.Sink.empty()) continue;
+    rows << QString::fromStdString(c.Source + ">" + c.Sink);
+  }
+  return rows;
+}
+
 }  // namespace kinetra::ui::test

@@ -4,10 +4,12 @@
 // two presses, type into a field; and an oscilloscope on a circuit of its own.
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <QtGlobal>
 
 #include "sim/circuit.h"
+#include "sim/connection_table.h"
 #include "ui/plan/startup.h"
 #include "ui/scope/oscilloscope.h"
 
@@ -43,6 +45,9 @@ void drag(PartIcon* icon, QWidget* target, QPoint targetPos, QPoint grab = {-1, 
 void dragToField(TfrmBodyPlan& main, const char* name, QPoint at);
 // A wire by two presses: the source's output strip, then the sink's input strip.
 void wire(TfrmBodyPlan& main, const char* source, const char* sink);
+
+// What the table holds, row by row: "Source>Sink" for every row with a name.
+QStringList connections(const ConnectionTable& table);
 
 // --- fields ------------------------------------------------------------------------
 

@@ -46,7 +46,7 @@ QString fixturePath(const char* name) {
   return QStringLiteral(KINETRA_TEST_DATA_DIR "/") + QLatin1String(name);
 }
 
-QStringList connections(const ConnectionTable& t) {
+QStringList connectionsAndIsps(const ConnectionTable& t) {
   QStringList rows;
   for (int r = 1; r < ConnectionTable::kRowCount; ++r) {
     const auto c = t.getConnection(r);
@@ -106,7 +106,7 @@ void TestPersistenceRoundTrip::circuitBuiltWithTheMouseComesBackFromItsPlan() {
     wire(main, "Step_1", "Synapse_1");
     wire(main, "Synapse_1", "Dendrite_1");
     wire(main, "Dendrite_1", "Soma_1");
-    QCOMPARE(connections(main.circuit().Grid),
+    QCOMPARE(connectionsAndIsps(main.circuit().Grid),
              (QStringList{"Step_1>Synapse_1", "Synapse_1>Dendrite_1", "Dendrite_1>Soma_1"}));
 
     // Part settings through their windows, opened by a right press on the icon.
@@ -144,7 +144,7 @@ void TestPersistenceRoundTrip::circuitBuiltWithTheMouseComesBackFromItsPlan() {
     QCOMPARE(qobject_cast<TfrmOscilloscope*>(windows.oscilloscope())->liveClock().slowdown(), 4);
 
     fieldBefore = iconsOnField(main);
-    tableBefore = connections(main.circuit().Grid);
+    tableBefore = connectionsAndIsps(main.circuit().Grid);
 
     // SaveAs, answered by the dialog hook; from now on the plan is the file
     // the program writes at exit.
@@ -162,7 +162,7 @@ void TestPersistenceRoundTrip::circuitBuiltWithTheMouseComesBackFromItsPlan() {
 
   ApplicationWindows again(hiddenStart(plan, true));
   TfrmBodyPlan& main = again.mainWindow();
-  QCOMPARE(connections(main.circuit().Grid), tableBefore);
+  QCOMPARE(connectionsAndIsps(main.circuit().Grid), tableBefore);
   showAndActivate(main);
   QCOMPARE(iconsOnField(main), fieldBefore);
   QCOMPARE(iconsOnField(main).size(), 4);
@@ -210,7 +210,7 @@ void TestPersistenceRoundTrip::handWrittenPlanLoadsIntoItsCircuit() {
 
   ApplicationWindows windows(hiddenStart(plan, true));
   TfrmBodyPlan& main = windows.mainWindow();
-  QCOMPARE(connections(main.circuit().Grid),
+  QCOMPARE(connectionsAndIsps(main.circuit().Grid),
            (QStringList{"Step_1>Synapse_1", "Synapse_1>Dendrite_1 ISPS", "Dendrite_1>Soma_1", "Soma_1>Scope_Red"}));
   // Until the first activation every icon is still in its palette group.
   QVERIFY(iconsOnField(main).isEmpty());
@@ -241,8 +241,9 @@ void TestPersistenceRoundTrip::planFromAnotherLocaleLoadsIntoExactlyItsCircuit()
   kinetra::Circuit& circuit = main.circuit();
 
   // The list with gaps keeps its last row's mark.
-  QCOMPARE(connections(circuit.Grid), (QStringList{"Step_1>Synapse_1", "Synapse_1>Dendrite_1", "Dendrite_1>Soma_1",
-                                                   "Soma_1>Scope_Red", "Step_2>Synapse_2", "Synapse_2>Soma_1 ISPS"}));
+  QCOMPARE(connectionsAndIsps(circuit.Grid),
+           (QStringList{"Step_1>Synapse_1", "Synapse_1>Dendrite_1", "Dendrite_1>Soma_1", "Soma_1>Scope_Red",
+                        "Step_2>Synapse_2", "Synapse_2>Soma_1 ISPS"}));
   // Decimal commas read as decimals.
   auto& step = static_cast<kinetra::StepPart&>(circuit.directory.find("Step_1")).TStepFrame1;
   QCOMPARE(step.nsCurrent.value(), 25.5);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "gui_helpers.h"
 #include "sim/connection_table.h"
 #include "ui/common/dialogs.h"
 #include "ui/persistence/plan_commands.h"
@@ -19,6 +20,7 @@
 
 using namespace kinetra::ui;
 using kinetra::ConnectionTable;
+using kinetra::ui::test::connections;
 
 namespace {
 
@@ -35,15 +37,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.write(bytes);
-}
-
-QStringList connections(const ConnectionTable& t) {
-  QStringList rows;
-  for (int r = 1; r < ConnectionTable::kRowCount; ++r) {
-    const auto c = t.getConnection(r);
-    if (!c.Source.empty() || !c.Sink.empty()) rows << QString::fromStdString(c.Source + ">" + c.Sink);
-  }
-  return rows;
 }
 
 StartupOptions hiddenStart(const QString& workingFile, const QString& plan) {

@@ -39,17 +39,6 @@ using kinetra::ConnectionTable;
 
 namespace {
 
-// What the table holds, row by row: "Source>Sink" for every connection.
-QStringList connections(const ConnectionTable& t) {
-  QStringList rows;
-  for (int r = 1; r < ConnectionTable::kRowCount; ++r) {
-    const auto c = t.getConnection(r);
-    if (c.Source.empty() && c.Sink.empty()) continue;
-    rows << QString::fromStdString(c.Source + ">" + c.Sink);
-  }
-  return rows;
-}
-
 // The icon in front at a group's stacking place: the last icon child.
 QString frontIcon(QWidget* container) {
   QString front;
