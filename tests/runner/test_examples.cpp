@@ -385,6 +385,15 @@ class TestExamples : public QObject {
          {{"Scope_Black", "Soma_1"}, {"Scope_Blue", "Axon_1"}, {"Scope_Red", "Axon_2"}, {"Scope_Green", "Axon_3"}}},
         {"inhibition", 1000, "Soma_1,Soma_2", {{"Scope_Red", "Soma_1"}, {"Scope_Blue", "Soma_2"}}},
         {"stdp_weight", 3003, "Soma_1", {{"Scope_Red", "Soma_1"}}},
+        {"synapses_summing", 1000, {}, {{"Scope_Blue", ""}, {"Scope_Green", ""}, {"Scope_Red", ""}}},
+        {"current_steps", 1000, "Soma_1", {{"Scope_Red", "Soma_1"}, {"Scope_Blue", ""}}},
+        // The recovery's jump by d reads the firing only where d is large: LTS,
+        // FS and TC (d 20, -55, 10) are checked against the soma's own record
+        // in the simulation tests instead.
+        {"neuron_rs", 1000, "Soma_1", {{"Scope_Red", "Soma_1"}}},
+        {"neuron_ib", 1000, "Soma_1", {{"Scope_Red", "Soma_1"}}},
+        {"neuron_ch", 1000, "Soma_1", {{"Scope_Red", "Soma_1"}}},
+        {"neuron_rtn", 1000, "Soma_1", {{"Scope_Red", "Soma_1"}}},
     };
     for (const Example& e : examples) {
       QStringList args{QStringLiteral("--steps"), QString::number(e.steps), QStringLiteral("--spikes")};
@@ -417,7 +426,9 @@ class TestExamples : public QObject {
         QVERIFY2(marked == expected, qPrintable(where));
         for (const auto& sweep : expected) fired += static_cast<int>(sweep.size());
       }
-      if (std::string(e.name) != "charging_and_decay") QVERIFY2(fired > 0, e.name);
+      const bool showsFiring =
+          std::any_of(e.probes.begin(), e.probes.end(), [](const auto& p) { return !p.second.isEmpty(); });
+      if (showsFiring) QVERIFY2(fired > 0, e.name);
     }
   }
 
