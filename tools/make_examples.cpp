@@ -215,6 +215,14 @@ class PlanBuilder {
 // palette group's goes back to the palette at start-up, and the offscreen
 // screen keeps the field 460 pixels wide.
 
+// A step's pulse, typed into its window as the user would: current (pA),
+// start and width (ticks).
+void pulse(PlanBuilder& b, const char* step, const char* current, const char* start, const char* width) {
+  b.type(step, "nsCurrent", current);
+  b.type(step, "nsStart", start);
+  b.type(step, "nsWidth", width);
+}
+
 // The input stage every soma example shares: a long pulse into one synapse,
 // its dendrite and Soma_1.
 void stimulusToSoma(PlanBuilder& b, const char* current, const char* start, const char* width) {
@@ -225,9 +233,7 @@ void stimulusToSoma(PlanBuilder& b, const char* current, const char* start, cons
   b.wire("Step_1", "Synapse_1");
   b.wire("Synapse_1", "Dendrite_1");
   b.wire("Dendrite_1", "Soma_1");
-  b.type("Step_1", "nsCurrent", current);
-  b.type("Step_1", "nsStart", start);
-  b.type("Step_1", "nsWidth", width);
+  pulse(b, "Step_1", current, start, width);
 }
 
 // One neuron type on its own: Step_1 straight into Soma_1, the soma sized so
@@ -245,9 +251,7 @@ void neuronTypeExample(PlanBuilder& b, int typeNumber, const char* length, const
   b.wire("Soma_1", "Scope_Red");
   b.type("Soma_1", "nsLength", length);
   b.type("Soma_1", "nsDiameter", diameter);
-  b.type("Step_1", "nsCurrent", current);
-  b.type("Step_1", "nsStart", holdSteps > 0 ? "300" : "100");
-  b.type("Step_1", "nsWidth", holdSteps > 0 ? "600" : "800");
+  pulse(b, "Step_1", current, holdSteps > 0 ? "300" : "100", holdSteps > 0 ? "600" : "800");
   if (holdSteps == 0) return;
   b.typeIpsp("SetIPSP", "-20");
   for (int i = 0; i < holdSteps; ++i) {
@@ -255,9 +259,7 @@ void neuronTypeExample(PlanBuilder& b, int typeNumber, const char* length, const
     b.place(step.c_str(), {120, 110 + 60 * i});
     b.wire(step.c_str(), "Soma_1");
     b.inhibitory(step.c_str(), "Soma_1");
-    b.type(step.c_str(), "nsCurrent", "1");
-    b.type(step.c_str(), "nsStart", "100");
-    b.type(step.c_str(), "nsWidth", "200");
+    pulse(b, step.c_str(), "1", "100", "200");
   }
 }
 
@@ -279,9 +281,7 @@ const Example kExamples[] = {
        b.wire("Synapse_1", "Dendrite_1");
        b.wire("Synapse_1", "Scope_Blue");
        b.wire("Dendrite_1", "Scope_Red");
-       b.type("Step_1", "nsCurrent", "5");
-       b.type("Step_1", "nsStart", "100");
-       b.type("Step_1", "nsWidth", "300");
+       pulse(b, "Step_1", "5", "100", "300");
      }},
     // A regular spiking soma driven through a synapse and a dendrite.
     {"rs_spike_train",
@@ -337,9 +337,7 @@ const Example kExamples[] = {
        b.wire("Synapse_3", "Dendrite_2");
        b.wire("Dendrite_2", "Soma_2");
        b.wire("Soma_2", "Scope_Blue");
-       b.type("Step_2", "nsCurrent", "2");
-       b.type("Step_2", "nsStart", "100");
-       b.type("Step_2", "nsWidth", "800");
+       pulse(b, "Step_2", "2", "100", "800");
      }},
     // With STDP on, every spike lowers the synapse's weight a little.
     {"stdp_weight",
@@ -368,12 +366,8 @@ const Example kExamples[] = {
        b.wire("Synapse_1", "Scope_Blue");
        b.wire("Dendrite_1", "Scope_Red");
        b.wire("Synapse_2", "Scope_Green");
-       b.type("Step_1", "nsCurrent", "5");
-       b.type("Step_1", "nsStart", "100");
-       b.type("Step_1", "nsWidth", "400");
-       b.type("Step_2", "nsCurrent", "5");
-       b.type("Step_2", "nsStart", "300");
-       b.type("Step_2", "nsWidth", "400");
+       pulse(b, "Step_1", "5", "100", "400");
+       pulse(b, "Step_2", "5", "300", "400");
      }},
     // A staircase of current: three steps through three synapses onto one
     // dendrite, each starting a third of the way later, all ending together.
@@ -402,9 +396,7 @@ const Example kExamples[] = {
        const char* widths[] = {"800", "530", "260"};
        for (int i = 0; i < 3; ++i) {
          const std::string step = "Step_" + std::to_string(i + 1);
-         b.type(step.c_str(), "nsCurrent", "2.5");
-         b.type(step.c_str(), "nsStart", starts[i]);
-         b.type(step.c_str(), "nsWidth", widths[i]);
+         pulse(b, step.c_str(), "2.5", starts[i], widths[i]);
        }
      }},
     // The seven neuron types, each with the soma size of its capacitance and
