@@ -54,27 +54,36 @@ int main(int argc, char** argv) {
   // Running.
   constexpr int kRunMs = 10000;
   constexpr int kHoldMs = 60000;
-  const double cpu0 = threadCpuSeconds();
-  QElapsedTimer wall;
-  wall.start();
-  double rss2 = 0;
-  QTimer::singleShot(2000, [&] { rss2 = residentMegabytes(); });
   // exit, not quit: quitting closes the windows, and the oscilloscope's close
   // stops its clock for good.
   const auto endPhase = [] { QCoreApplication::exit(0); };
-  QTimer::singleShot(kRunMs, &app, endPhase);
-  app.exec();
-  const double seconds = wall.nsecsElapsed() * 1e-9;
-  const double cpu = threadCpuSeconds() - cpu0;
+  // One phase: the event loop for `ms`, with the ticks the clock ran and the
+  // user-interface thread's CPU time over it.
+  struct Phase {
+    double seconds;
+    double cpu;
+    std::uint64_t ticks;
+  };
+  const auto runFor = [&](int ms) {
+    const auto ticks0 = osc.liveClock().stepsRun();
+    const double cpu0 = threadCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTimer::singleShot(ms, &app, endPhase);
+    app.exec();
+    return Phase{wall.nsecsElapsed() * 1e-9, threadCpuSeconds() - cpu0, osc.liveClock().stepsRun() - ticks0};
+  };
+  double rss2 = 0;
+  QTimer::singleShot(2000, [&] { rss2 = residentMegabytes(); });
+  const Phase running = runFor(kRunMs);
   const double rss10 = residentMegabytes();
-  const auto ticks = osc.liveClock().stepsRun();
 
-  std::printf("ticks %llu in %.2f s, %llu errors, %d chart repaints\n", static_cast<unsigned long long>(ticks), seconds,
-              static_cast<unsigned long long>(osc.liveClock().errors()), osc.Scope().paintCount());
+  std::printf("ticks %llu in %.2f s, %llu errors, %d chart repaints\n", static_cast<unsigned long long>(running.ticks),
+              running.seconds, static_cast<unsigned long long>(osc.liveClock().errors()), osc.Scope().paintCount());
   std::printf("segments on the probe layers now: %d %d %d %d\n", osc.Scope().itemCount(1), osc.Scope().itemCount(2),
               osc.Scope().itemCount(3), osc.Scope().itemCount(4));
-  std::printf("FIGURE live_ticks_per_s %.1f ticks/s\n", static_cast<double>(ticks) / seconds);
-  std::printf("FIGURE live_cpu_percent %.1f %%\n", 100.0 * cpu / seconds);
+  std::printf("FIGURE live_ticks_per_s %.1f ticks/s\n", static_cast<double>(running.ticks) / running.seconds);
+  std::printf("FIGURE live_cpu_percent %.1f %%\n", 100.0 * running.cpu / running.seconds);
   std::printf("FIGURE live_rss_mb_2s %.1f MB\n", rss2);
   std::printf("FIGURE live_rss_mb_10s %.1f MB\n", rss10);
   std::fflush(stdout);
@@ -121,36 +130,22 @@ int main(int argc, char** argv) {
     osc.chartMouseDown(Qt::RightButton, chart.R2M(layer, 600 + 10 * layer, 0).toPoint());
   }
   osc.MarkLayer = 0;
-  const auto ticks0 = osc.liveClock().stepsRun();
-  const double cpu1 = threadCpuSeconds();
-  wall.restart();
-  QTimer::singleShot(kRunMs, &app, endPhase);
-  app.exec();
-  const double seconds1 = wall.nsecsElapsed() * 1e-9;
-  const double cpuInstrument = threadCpuSeconds() - cpu1;
-  const auto ticksInstrument = osc.liveClock().stepsRun() - ticks0;
+  const Phase instrument = runFor(kRunMs);
   int shown = 0;
   for (int layer = 1; layer <= 4; ++layer) shown += osc.readOuts().line(layer).shown() ? 1 : 0;
   std::printf("instrument: last sweep kept %s, %d read-out lines, %d chart repaints in all\n",
               chart.hasLastSweep() ? "yes" : "no", shown, chart.paintCount());
-  std::printf("FIGURE live_ticks_per_s_instrument %.1f ticks/s\n", static_cast<double>(ticksInstrument) / seconds1);
-  std::printf("FIGURE live_cpu_percent_instrument %.1f %%\n", 100.0 * cpuInstrument / seconds1);
+  std::printf("FIGURE live_ticks_per_s_instrument %.1f ticks/s\n",
+              static_cast<double>(instrument.ticks) / instrument.seconds);
+  std::printf("FIGURE live_cpu_percent_instrument %.1f %%\n", 100.0 * instrument.cpu / instrument.seconds);
 
   // Then slow motion: the same circuit at a quarter of real time for eight
   // seconds, measured the same way. A quarter speed should deliver
   // 250 ticks a second; its CPU shows what the steps saved leave to repaints.
   osc.setSlowdown(4);
-  const auto quarterTicks0 = osc.liveClock().stepsRun();
-  const double quarterCpu0 = threadCpuSeconds();
-  QElapsedTimer quarterWall;
-  quarterWall.start();
-  QTimer::singleShot(8000, &app, endPhase);
-  app.exec();
-  const double quarterSeconds = quarterWall.nsecsElapsed() * 1e-9;
-  const double quarterCpu = threadCpuSeconds() - quarterCpu0;
-  const auto quarterTicks = osc.liveClock().stepsRun() - quarterTicks0;
-  std::printf("quarter speed: ticks %llu in %.2f s\n", static_cast<unsigned long long>(quarterTicks), quarterSeconds);
-  std::printf("FIGURE quarter_speed_ticks_per_s %.1f ticks/s\n", static_cast<double>(quarterTicks) / quarterSeconds);
-  std::printf("FIGURE quarter_speed_cpu_percent %.1f %%\n", 100.0 * quarterCpu / quarterSeconds);
+  const Phase quarter = runFor(8000);
+  std::printf("quarter speed: ticks %llu in %.2f s\n", static_cast<unsigned long long>(quarter.ticks), quarter.seconds);
+  std::printf("FIGURE quarter_speed_ticks_per_s %.1f ticks/s\n", static_cast<double>(quarter.ticks) / quarter.seconds);
+  std::printf("FIGURE quarter_speed_cpu_percent %.1f %%\n", 100.0 * quarter.cpu / quarter.seconds);
   return 0;
 }
