@@ -73,6 +73,9 @@ class TPropSaveFile {
   EncodingEvent OnGetIniFileEncoding;  // encoding of an uncompressed file
   MessageEvent OnMessage;              // without a handler, messages go to stderr
 
+  // Says `text` the way the store says its own messages: OnMessage, else stderr.
+  void report(const std::string& text) const;
+
   // The executable's path; its folder resolves names without a folder, and it
   // gives the default file name. Taken from the running process by default.
   const std::string& ExecutablePath() const { return executablePath_; }
@@ -146,7 +149,6 @@ class TPropSaveFile {
   std::string resolveAgainstProgramFolder(const std::string& name) const;
   std::string defaultFileName() const;
   TMemIniFileEx& ensureDocument();
-  void report(const std::string& text) const;
 
   std::string fileName_;
   bool compressFile_ = false;

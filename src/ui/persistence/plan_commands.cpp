@@ -10,7 +10,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "sim/part_names.h"
@@ -101,25 +100,19 @@ void saveAtExit(kinetra::store::TPropSaveFile& store, const QString& workingFile
     store.SaveFile();
     return;
   }
-  const auto report = [&store](const FileError& e) {
-    if (store.OnMessage)
-      store.OnMessage(e.what());
-    else
-      std::fprintf(stderr, "%s\n", e.what());
-  };
   // The plan first, as the user chose it; a backup that cannot be made leaves
   // the plan as it was, since the working file still gets this run's work.
   try {
     kinetra::store::keepBackup(plan);
     store.SaveFile();
   } catch (const FileError& e) {
-    report(e);
+    store.report(e.what());
   }
   if (const kinetra::store::TMemIniFileEx* doc = store.IniFile()) {
     try {
       kinetra::store::writeFileAtomically(workingFile.toStdString(), doc->FileBytes());
     } catch (const FileError& e) {
-      report(e);
+      store.report(e.what());
     }
   }
 }
