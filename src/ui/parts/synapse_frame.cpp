@@ -26,7 +26,7 @@ QRectF WeightTraceView::plotRect() const {
   return QRectF(rect()).adjusted(2, 12, -2, -3);
 }
 
-double WeightTraceView::yOf(double weight) const {
+WeightTraceView::Scale WeightTraceView::scale() const {
   // The weights kept set the scale, at least a few hundredths of range, so
   // single steps of 0.01 stay visible however far STDP has taken the weight
   // from zero.
@@ -43,10 +43,12 @@ double WeightTraceView::yOf(double weight) const {
     high = mid + 0.025;
   }
   const double pad = (high - low) * 0.1;
-  low -= pad;
-  high += pad;
+  return {low - pad, high + pad};
+}
+
+double WeightTraceView::yOf(double weight, const Scale& scale) const {
   const QRectF plot = plotRect();
-  return plot.bottom() - (weight - low) / (high - low) * plot.height();
+  return plot.bottom() - (weight - scale.low) / (scale.high - scale.low) * plot.height();
 }
 
 std::vector<WeightTraceView::Segment> WeightTraceView::segments() const {
@@ -62,6 +64,8 @@ std::vector<WeightTraceView::Segment> WeightTraceView::segments() const {
     return plot.left() + (static_cast<double>(sweep - firstSweep) + within) * column;
   };
 
+  // Read once: the history can hold thousands of points.
+  const Scale yScale = scale();
   const auto& points = history.points();
   for (std::size_t i = 0; i < points.size(); ++i) {
     const auto& p = points[i];
@@ -73,11 +77,11 @@ std::vector<WeightTraceView::Segment> WeightTraceView::segments() const {
       endTick = points[i + 1].tick;
     else if (p.sweep == history.sweep())
       endTick = std::max(p.tick, model_.tick());
-    const double y = yOf(p.weight);
+    const double y = yOf(p.weight, yScale);
     out.push_back({QLineF(x(p.sweep, p.tick), y, x(p.sweep, endTick), y), p.weight < 0});
     if (nextInSweep)
-      out.push_back(
-          {QLineF(x(p.sweep, endTick), y, x(p.sweep, endTick), yOf(points[i + 1].weight)), points[i + 1].weight < 0});
+      out.push_back({QLineF(x(p.sweep, endTick), y, x(p.sweep, endTick), yOf(points[i + 1].weight, yScale)),
+                     points[i + 1].weight < 0});
   }
   return out;
 }
@@ -119,7 +123,7 @@ void WeightTraceView::paintEvent(QPaintEvent*) {
   const std::vector<Segment> lines = segments();
   if (lines.empty()) return;
   // The zero level, when the weights kept come near it.
-  const double zero = yOf(0.0);
+  const double zero = yOf(0.0, scale());
   if (zero >= plot.top() && zero <= plot.bottom()) {
     p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
     p.drawLine(QPointF(plot.left(), zero), QPointF(plot.right(), zero));

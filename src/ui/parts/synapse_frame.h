@@ -44,8 +44,13 @@ class WeightTraceView : public QWidget {
 
  private:
   QRectF plotRect() const;
-  // Where a weight stands on the widget's scale.
-  double yOf(double weight) const;
+  // The weights the widget's height spans, from the history kept.
+  struct Scale {
+    double low = 0.0, high = 0.0;
+  };
+  Scale scale() const;
+  // Where a weight stands on that scale.
+  double yOf(double weight, const Scale& scale) const;
   const kinetra::TSynapseFrame& model_;
   std::size_t seenPoints_ = 0;
   std::int64_t seenSweep_ = -1;

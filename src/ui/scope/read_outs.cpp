@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/scope_probe.h"
+#include "ui/common/text.h"
+
 namespace kinetra::ui {
 
 namespace {
@@ -21,8 +24,6 @@ QString number(double v) {
 // while the numbers change and are never cut.
 QString widest(int column) {
   switch (column) {
-    case 0:
-      return QStringLiteral("Scope_Green");
     case 1:
       return QLocale().toString(8888) + QStringLiteral(" spikes");
     case 2:
@@ -53,9 +54,11 @@ int labelWidth(const QFont& font, const QString& text) {
 int columnWidth(const QFont& font, int column) {
   QFont f = font;
   f.setBold(column == 0);
-  int width = labelWidth(f, widest(column));
-  if (column == 0)
-    for (const char* name : {"Scope_Blue", "Scope_Red", "Scope_Black"}) width = std::max(width, labelWidth(f, name));
+  if (column != 0) return labelWidth(f, widest(column));
+  // The names column: as wide as the widest probe name.
+  int width = 0;
+  for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles())
+    width = std::max(width, labelWidth(f, latin1(probe.partName)));
   return width;
 }
 
