@@ -2,10 +2,11 @@
 BUILD ?= build
 BENCH_BUILD ?= build-bench
 PACKAGE_BUILD ?= build-package
+SANITIZE_BUILD ?= build-sanitize
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test bench run format clean package
+.PHONY: all deps configure build test sanitize bench run format clean package
 
 all: build
 
@@ -20,6 +21,18 @@ build: configure
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole test suite again in a Debug build under the address and undefined
+# behaviour sanitizers; any report fails the run. The benchmarks are left out
+# of this tree: they add build time and no coverage.
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+sanitize: deps
+	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	  -DKINETRA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DKINETRA_BUILD_TESTS=OFF
@@ -44,18 +57,38 @@ package: deps
 	@ls $(PACKAGE_BUILD)/*.deb
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(SANITIZE_BUILD)
 
 # The property file reader under libFuzzer with the address and undefined
 # behaviour sanitizers; not part of `make test`. FUZZ_RUNS bounds the run.
+# CMake builds it from the store library's own source list (fuzz/CMakeLists.txt).
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 1000000
 FUZZ_CXX ?= clang++
 .PHONY: fuzz
 fuzz: deps
 	@bash scripts/deps.sh --fuzz
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DKINETRA_BUILD_FUZZ=ON -DKINETRA_BUILD_UI=OFF -DKINETRA_BUILD_TESTS=OFF \
+	  -DKINETRA_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) --target store_fuzz -j $(JOBS)
 	@mkdir -p $(FUZZ_BUILD)/corpus
-	$(FUZZ_CXX) -std=c++20 -O1 -g -Wall -Wextra -Wpedantic -fsanitize=fuzzer,address,undefined \
-	  -fno-sanitize-recover=undefined -Isrc fuzz/store_fuzz.cpp src/store/*.cpp -lz -o $(FUZZ_BUILD)/store_fuzz
-	$(FUZZ_BUILD)/store_fuzz -runs=$(FUZZ_RUNS) -dict=fuzz/store.dict -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ \
+	$(FUZZ_BUILD)/fuzz/store_fuzz -runs=$(FUZZ_RUNS) -dict=fuzz/store.dict -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/ \
 	  $(FUZZ_BUILD)/corpus fuzz/seeds
+	$(MAKE) fuzz-restore
+
+# The restore path under libFuzzer: plan files into the savers of the
+# offscreen windows (fuzz/restore_fuzz.cpp), in a clang tree of its own.
+FUZZ_RESTORE_BUILD ?= build-fuzz-restore
+FUZZ_RESTORE_FLAGS := -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined \
+  -fno-omit-frame-pointer
+.PHONY: fuzz-restore
+fuzz-restore: deps
+	@bash scripts/deps.sh --fuzz
+	@test -f $(FUZZ_RESTORE_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_RESTORE_BUILD) $(GENERATOR) \
+	  -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=Debug -DKINETRA_BUILD_BENCH=OFF -DKINETRA_LIBFUZZER=ON \
+	  -DCMAKE_CXX_FLAGS="$(FUZZ_RESTORE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+	cmake --build $(FUZZ_RESTORE_BUILD) --target restore_fuzz -j $(JOBS)
+	@mkdir -p $(FUZZ_RESTORE_BUILD)/corpus
+	QT_QPA_PLATFORM=offscreen $(FUZZ_RESTORE_BUILD)/tests/restore_fuzz -runs=$(FUZZ_RUNS) -dict=fuzz/store.dict \
+	  -print_final_stats=1 -artifact_prefix=$(FUZZ_RESTORE_BUILD)/ $(FUZZ_RESTORE_BUILD)/corpus fuzz/restore_seeds

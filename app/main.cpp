@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <cstdio>
 
+#include "store/file_io.h"
+#include "ui/common/file_names.h"
 #include "ui/common/quit_requests.h"
 #include "ui/plan/command_line.h"
 #include "ui/plan/main_window.h"
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  kinetra::store::ignoreFileSizeSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Kinetra");
   QApplication::setApplicationVersion(QStringLiteral(KINETRA_VERSION));
@@ -46,8 +49,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.kinetra.Kinetra"));
   QApplication::setWindowIcon(programWindowIcon());
 
-  // QApplication has taken out its own options (-platform, -style, ...).
-  const kinetra::ui::CommandLine line = kinetra::ui::parseCommandLine(argumentsAfterProgramName(app.arguments()));
+  // QApplication has taken out its own options (-platform, -style, ...) from
+  // argv; what is left keeps its bytes, so a file name that is not UTF-8 opens.
+  const kinetra::ui::CommandLine line = kinetra::ui::parseCommandLine(kinetra::ui::argumentsAsFileNames(argc, argv));
   if (!line.error.isEmpty()) {
     std::fprintf(stderr, "kinetra: %s\n", qPrintable(line.error));
     return kinetra::ui::kExitBadArguments;

@@ -125,16 +125,16 @@ int main(int argc, char** argv) {
   osc.setKeepLastSweep(true);
   kinetra::ui::ScopeChart& chart = osc.Scope();
   for (int layer = 5; layer <= 8; ++layer) {
-    osc.MarkLayer = layer;
+    osc.setMarkLayer(layer);
     osc.chartMouseDown(Qt::LeftButton, chart.R2M(layer, 200 + 10 * layer, -40).toPoint());
     osc.chartMouseDown(Qt::RightButton, chart.R2M(layer, 600 + 10 * layer, 0).toPoint());
   }
-  osc.MarkLayer = 0;
+  osc.setMarkLayer(kinetra::chart_layers::kNoMarker);
   const Phase instrument = runFor(kRunMs);
   int shown = 0;
   for (int layer = 1; layer <= 4; ++layer) shown += osc.readOuts().line(layer).shown() ? 1 : 0;
   std::printf("instrument: last sweep kept %s, %d read-out lines, %d chart repaints in all\n",
-              chart.hasLastSweep() ? "yes" : "no", shown, chart.paintCount());
+              chart.recorder().hasLastSweep() ? "yes" : "no", shown, chart.paintCount());
   std::printf("FIGURE live_ticks_per_s_instrument %.1f ticks/s\n",
               static_cast<double>(instrument.ticks) / instrument.seconds);
   std::printf("FIGURE live_cpu_percent_instrument %.1f %%\n", 100.0 * instrument.cpu / instrument.seconds);

@@ -11,6 +11,7 @@ packages=(
   zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  poppler-utils
   desktop-file-utils appstream shared-mime-info libglib2.0-bin
 )
 

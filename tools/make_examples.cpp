@@ -17,8 +17,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +33,7 @@
 #include "ui/plan/example_plans.h"
 #include "ui/plan/grid_view.h"
 #include "ui/plan/main_window.h"
+#include "ui/plan/part_window_registry.h"
 #include "ui/plan/startup.h"
 #include "ui/scope/oscilloscope.h"
 #include "ui/setup/neuron_select.h"
@@ -197,7 +201,7 @@ class PlanBuilder {
   }
   QWidget* partWindow(const char* part) {
     PartIcon* icon = main_.icon(part);
-    main_.openPartWindowOnField(*icon);
+    main_.partWindows().openOnField(*icon);
     QWidget* w = main_.partWindow(part);
     w->activateWindow();
     return w;
@@ -237,13 +241,16 @@ void stimulusToSoma(PlanBuilder& b, const char* current, const char* start, cons
 }
 
 // One neuron type on its own: Step_1 straight into Soma_1, the soma sized so
-// its membrane has the type's capacitance, resolution 0.5 (a 1000-tick sweep
-// is 500 ms). `holdSteps` more steps on inhibitory rows hold the soma down
-// at the inhibition level (20 mV below rest) until tick 299, before Step_1
-// starts at 300; without them Step_1 runs from tick 100.
+// its membrane has the type's capacitance, resolution 0.5 (a sweep is 500
+// ticks, 250 ms of soma time), as on the soma page. Step_1 drives it from
+// tick 20 to the end of the sweep. `holdSteps` more steps on inhibitory rows
+// hold the soma down at the inhibition level, 20 mV below rest (the plan
+// keeps the level), from tick 180 to 309: the thalamic types fire tonically
+// from rest before the hold and a burst at its release.
 void neuronTypeExample(PlanBuilder& b, int typeNumber, const char* length, const char* diameter, const char* current,
                        int holdSteps = 0) {
   b.neuronType(typeNumber);
+  b.resolution("0.5");
   b.place("Step_1", {120, 30});
   b.place("Soma_1", {290, 30});
   b.place("Scope_Red", {385, 30});
@@ -251,7 +258,7 @@ void neuronTypeExample(PlanBuilder& b, int typeNumber, const char* length, const
   b.wire("Soma_1", "Scope_Red");
   b.type("Soma_1", "nsLength", length);
   b.type("Soma_1", "nsDiameter", diameter);
-  pulse(b, "Step_1", current, holdSteps > 0 ? "300" : "100", holdSteps > 0 ? "600" : "800");
+  pulse(b, "Step_1", current, "20", "480");
   if (holdSteps == 0) return;
   b.typeIpsp("SetIPSP", "-20");
   for (int i = 0; i < holdSteps; ++i) {
@@ -259,16 +266,18 @@ void neuronTypeExample(PlanBuilder& b, int typeNumber, const char* length, const
     b.place(step.c_str(), {120, 110 + 60 * i});
     b.wire(step.c_str(), "Soma_1");
     b.inhibitory(step.c_str(), "Soma_1");
-    pulse(b, step.c_str(), "1", "100", "200");
+    pulse(b, step.c_str(), "1", "180", "130");
   }
 }
 
-struct Example {
-  const char* name;
+// How each listed example is built, by its file stem (the list and its order
+// are the menu's: examplePlans()).
+struct Recipe {
+  const char* stem;
   std::function<void(PlanBuilder&)> build;
 };
 
-const Example kExamples[] = {
+const Recipe kRecipes[] = {
     // A passive compartment charging during a pulse and discharging after it.
     {"charging_and_decay",
      [](PlanBuilder& b) {
@@ -400,14 +409,14 @@ const Example kExamples[] = {
        }
      }},
     // The seven neuron types, each with the soma size of its capacitance and
-    // a current that shows its character.
-    {"neuron_rs", [](PlanBuilder& b) { neuronTypeExample(b, 1, "56", "57", "100"); }},
-    {"neuron_ib", [](PlanBuilder& b) { neuronTypeExample(b, 2, "69", "69", "550"); }},
-    {"neuron_ch", [](PlanBuilder& b) { neuronTypeExample(b, 3, "40", "40", "400"); }},
-    {"neuron_lts", [](PlanBuilder& b) { neuronTypeExample(b, 4, "56", "57", "200"); }},
-    {"neuron_fs", [](PlanBuilder& b) { neuronTypeExample(b, 5, "40", "40", "200"); }},
-    {"neuron_tc", [](PlanBuilder& b) { neuronTypeExample(b, 6, "80", "80", "100", 3); }},
-    {"neuron_rtn", [](PlanBuilder& b) { neuronTypeExample(b, 7, "35", "36", "60", 4); }},
+    // a current that shows its firing pattern at resolution 0.5.
+    {"neuron_rs", [](PlanBuilder& b) { neuronTypeExample(b, 1, "56", "57", "400"); }},
+    {"neuron_ib", [](PlanBuilder& b) { neuronTypeExample(b, 2, "69", "69", "800"); }},
+    {"neuron_ch", [](PlanBuilder& b) { neuronTypeExample(b, 3, "40", "40", "600"); }},
+    {"neuron_lts", [](PlanBuilder& b) { neuronTypeExample(b, 4, "56", "57", "300"); }},
+    {"neuron_fs", [](PlanBuilder& b) { neuronTypeExample(b, 5, "25", "25", "400"); }},
+    {"neuron_tc", [](PlanBuilder& b) { neuronTypeExample(b, 6, "80", "80", "150", 3); }},
+    {"neuron_rtn", [](PlanBuilder& b) { neuronTypeExample(b, 7, "35", "36", "100", 4); }},
 };
 
 // What the plan shows on the oscilloscope: one sweep run by the runner (the
@@ -444,7 +453,7 @@ int main(int argc, char** argv) {
   // Every plan the "Examples" menu lists is made here, and no other.
   QStringList listed, made;
   for (const ExamplePlan& e : examplePlans()) listed << QString::fromLatin1(e.stem);
-  for (const Example& e : kExamples) made << QString::fromLatin1(e.name);
+  for (const Recipe& r : kRecipes) made << QString::fromLatin1(r.stem);
   listed.sort();
   made.sort();
   if (listed != made) {
@@ -452,30 +461,34 @@ int main(int argc, char** argv) {
                  qPrintable(made.join(',')));
     return 1;
   }
+  auto recipeOf = [](const ExamplePlan& e) -> const Recipe& {
+    return *std::find_if(std::begin(kRecipes), std::end(kRecipes),
+                         [&e](const Recipe& r) { return std::strcmp(r.stem, e.stem) == 0; });
+  };
   // A refusal that would open a message box ends the generator instead.
   setMessageHook([](const QString& text) { shownMessages << text; });
-  for (const Example& e : kExamples) {
-    const QString file = QDir(folder).absoluteFilePath(QString::fromLatin1(e.name) + QStringLiteral(".pln"));
+  for (const ExamplePlan& e : examplePlans()) {
+    const QString file = examplePlanFile(folder, e);
     QFile::remove(file);
     try {
       PlanBuilder builder(file);
-      e.build(builder);
+      recipeOf(e).build(builder);
       checkNoMessage();
       builder.arrangeSideBySide();
       // The program writes the plan when its windows close.
     } catch (const std::exception& ex) {
-      std::fprintf(stderr, "kinetra-make-examples: %s: %s\n", e.name, ex.what());
+      std::fprintf(stderr, "kinetra-make-examples: %s: %s\n", e.stem, ex.what());
       return 1;
     }
     std::printf("%s\n", qPrintable(file));
   }
-  for (const Example& e : kExamples) {
-    const QString plan = QDir(folder).absoluteFilePath(QString::fromLatin1(e.name) + QStringLiteral(".pln"));
-    const QString picture = QDir(folder).absoluteFilePath(QString::fromLatin1(e.name) + QStringLiteral(".png"));
+  for (const ExamplePlan& e : examplePlans()) {
+    const QString plan = examplePlanFile(folder, e);
+    const QString picture = QDir(folder).absoluteFilePath(QString::fromLatin1(e.stem) + QStringLiteral(".png"));
     try {
       drawPicture(plan, picture);
     } catch (const std::exception& ex) {
-      std::fprintf(stderr, "kinetra-make-examples: %s: %s\n", e.name, ex.what());
+      std::fprintf(stderr, "kinetra-make-examples: %s: %s\n", e.stem, ex.what());
       return 1;
     }
     std::printf("%s\n", qPrintable(picture));

@@ -1,8 +1,13 @@
 #include "runner.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -12,22 +17,30 @@
 #include "sim/part_names.h"
 #include "sim/scope_probe.h"
 #include "sim/synapse.h"
+#include "store/file_io.h"
 #include "store/prop_save_file.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/file_names.h"
+#include "ui/common/text.h"
+#include "ui/persistence/saver_keys.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/startup.h"
+#include "ui/report/lab_report.h"
 #include "ui/scope/oscilloscope.h"
 
 namespace kinetra::runner {
 
 namespace {
 
-bool parseSteps(const QString& text, int& steps) {
+QString parseSteps(const QString& text, long long& steps) {
   bool ok = false;
-  const int n = text.toInt(&ok);
-  if (!ok || n < 0) return false;
+  const long long n = text.toLongLong(&ok);
+  // A number too long even for 64 bits is still a number: it is too many.
+  const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+  if ((!ok && !digits) || n < 0) return QStringLiteral("--steps needs a whole number of 0 or more");
+  if (!ok || n > kMaxSteps) return QStringLiteral("--steps: at most %1 steps in one run").arg(kMaxSteps);
   steps = n;
-  return true;
+  return {};
 }
 
 QString oneLine(QString text) {
@@ -102,21 +115,28 @@ class TraceChart : public ChartSink {
 
 QString usageText() {
   return QStringLiteral(
-      "Usage: kinetra-run [--steps N] [--watch NAME,NAME...] [--spikes] [--csv FILE] PLAN\n"
+      "Usage: kinetra-run [--steps N] [--watch NAME,NAME...] [--spikes] [--csv FILE] [--report NAME.html|NAME.pdf] "
+      "PLAN\n"
       "Runs a body plan without showing a window and prints one CSV row per tick.\n"
       "\n"
-      "  --steps N        clock steps to run (timer events; default 1000)\n"
+      "  --steps N        clock steps to run (timer events; default 1000, at most 100000000)\n"
       "  --watch NAMES    parts whose published record gets columns NAME.mV,NAME.Uout,NAME.Rin;\n"
       "                   a synapse also gets NAME.weight, the STDP weight in use\n"
       "  --spikes         a column NAME.spike per probe: 1 where the part it shows fired\n"
-      "  --csv FILE       write the trace to FILE instead of standard output\n"
+      "  --csv FILE       write the trace to FILE instead of standard output (never the plan itself)\n"
+      "  --report NAME.html, --report NAME.pdf\n"
+      "                   after the run, write the lab report (with the plan's notes) and the\n"
+      "                   oscilloscope's traces as NAME-traces.csv; may be given twice for both.\n"
+      "                   Without --csv the trace is then not printed\n"
       "  --help           show this text\n"
       "  --version        show the version\n"
       "\n"
       "Columns: step,tick,resetX,resetY, then one per scope probe in the plan's table\n"
       "(absolute mV; null for no signal; empty when the probe drew nothing), then the\n"
-      "watched parts, then the spike columns. The plan is only read. Exit status: 0 done, 1 some steps failed,\n"
-      "2 bad arguments or a plan that cannot be read.\n");
+      "watched parts, then the spike columns. The plan is only read.\n"
+      "Exit status: 0 done, 1 some steps failed, 2 bad arguments, a plan that cannot be\n"
+      "read, a report that cannot be written, or a trace that could not be written whole\n"
+      "(full disk, file-size limit).\n");
 }
 
 ParseResult parseArguments(const QStringList& arguments) {
@@ -144,20 +164,28 @@ ParseResult parseArguments(const QStringList& arguments) {
       a.spikes = true;
     } else if (name == QLatin1String("--steps")) {
       const auto v = takeValue();
-      if (!v || !parseSteps(*v, a.steps)) return fail(QStringLiteral("--steps needs a whole number of 0 or more"));
+      if (!v) return fail(QStringLiteral("--steps needs a whole number of 0 or more"));
+      if (const QString problem = parseSteps(*v, a.steps); !problem.isEmpty()) return fail(problem);
     } else if (name == QLatin1String("--watch")) {
       const auto v = takeValue();
       if (!v || v->isEmpty()) return fail(QStringLiteral("--watch needs part names separated by commas"));
       for (const QString& part : v->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString trimmed = part.trimmed();
         if (!isPartName(trimmed.toStdString()))
-          return fail(QStringLiteral("--watch: no part is called \"%1\"").arg(trimmed));
+          return fail(QStringLiteral("--watch: no part is called \"%1\"").arg(ui::shortened(trimmed)));
         if (!a.watch.contains(trimmed)) a.watch << trimmed;
       }
     } else if (name == QLatin1String("--csv")) {
       const auto v = takeValue();
       if (!v || v->isEmpty()) return fail(QStringLiteral("--csv needs a file name"));
       a.csvFile = *v;
+    } else if (name == QLatin1String("--report")) {
+      const auto v = takeValue();
+      const QString suffix = v ? QFileInfo(*v).suffix().toLower() : QString();
+      if (!v || QFileInfo(*v).completeBaseName().isEmpty() ||
+          (suffix != QLatin1String("html") && suffix != QLatin1String("pdf")))
+        return fail(QStringLiteral("--report needs a file name ending in .html or .pdf"));
+      a.reports << *v;
     } else if (name == QLatin1String("--")) {
       // Everything after is the plan (a plan name may start with "-").
       for (++i; i < arguments.size(); ++i) {
@@ -165,7 +193,7 @@ ParseResult parseArguments(const QStringList& arguments) {
         a.plan = arguments[i];
       }
     } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-      return fail(QStringLiteral("unknown option %1").arg(arg));
+      return fail(QStringLiteral("unknown option %1").arg(ui::shortened(arg)));
     } else {
       if (!a.plan.isEmpty()) return fail(QStringLiteral("only one plan file can be run"));
       a.plan = arg;
@@ -176,23 +204,25 @@ ParseResult parseArguments(const QStringList& arguments) {
 }
 
 QString planProblem(const QString& absolutePath) {
-  const QFileInfo info(absolutePath);
-  if (!info.exists()) return QStringLiteral("no such file");
-  if (info.isDir()) return QStringLiteral("it is a folder");
-  if (!info.isFile()) return QStringLiteral("not a regular file");
+  const std::string bytes = ui::fileNameBytes(absolutePath);
+  struct stat st {};
+  if (::stat(bytes.c_str(), &st) != 0) return oneLine(QString::fromLocal8Bit(std::strerror(errno))).toLower();
+  if (S_ISDIR(st.st_mode)) return QStringLiteral("it is a folder");
+  if (!S_ISREG(st.st_mode)) return QStringLiteral("not a regular file");
   // The store reads it exactly as start-up will; it reports a file it cannot
   // open or inflate. Saving is off, so its close writes nothing.
   store::TPropSaveFile probe;
   probe.SetDisableAll(true);
   probe.SetCompressFile(true);
+  probe.IsOwnDocument = ui::isPlanDocument;
   std::string message;
   probe.OnMessage = [&message](const std::string& text) {
     if (message.empty()) message = text;
   };
-  probe.LoadFile(absolutePath.toStdString());
+  probe.LoadFile(bytes);
   if (!message.empty()) {
-    if (!info.isReadable()) return QStringLiteral("permission denied");
-    return QStringLiteral("not a plan file (%1)").arg(oneLine(QString::fromStdString(message)));
+    if (::access(bytes.c_str(), R_OK) != 0) return QStringLiteral("permission denied");
+    return QStringLiteral("not a plan file (%1)").arg(ui::shortened(oneLine(QString::fromStdString(message))));
   }
   return {};
 }
@@ -207,12 +237,12 @@ std::string csvValue(const SignalValue& value) {
 
 // ---------------------------------------------------------------------------
 
-Runner::Runner(const QString& absolutePlan, const QStringList& watch) : watch_(watch) {
+Runner::Runner(const QString& absolutePlan, const QStringList& watch, bool saveAtEnd) : watch_(watch) {
   ui::StartupOptions options;
   options.show = false;
   options.startClock = false;
   options.workingFile = absolutePlan;
-  options.readOnly = true;
+  options.readOnly = !saveAtEnd;
   windows_ = std::make_unique<ui::ApplicationWindows>(options);
   // What the program does when its main window is first activated: icons of
   // the plan onto the field, part windows prepared.
@@ -255,7 +285,7 @@ std::vector<std::string> Runner::columns() {
   return names;
 }
 
-long Runner::run(int steps, std::FILE* out) {
+long Runner::run(long long steps, std::FILE* out) {
   ui::TfrmBodyPlan& main = windows_->mainWindow();
   auto* osc = qobject_cast<ui::TfrmOscilloscope*>(windows_->oscilloscope());
   if (osc == nullptr) throw std::logic_error("the oscilloscope window is missing");
@@ -266,7 +296,7 @@ long Runner::run(int steps, std::FILE* out) {
     std::string header;
     for (const std::string& n : names) header += (header.empty() ? "" : ",") + n;
     header += '\n';
-    std::fputs(header.c_str(), out_);
+    write(header);
   }
 
   // The same clock the oscilloscope runs, over the same controls and chart,
@@ -284,7 +314,7 @@ long Runner::run(int steps, std::FILE* out) {
   clock.FirstTime = true;
 
   const long before = calls_;
-  for (step_ = 1; step_ <= steps; ++step_) {
+  for (step_ = 1; step_ <= steps && writeError_ == 0; ++step_) {
     try {
       clock.tmrCycleTimer();
     } catch (const std::exception& e) {
@@ -301,7 +331,7 @@ void Runner::recordCall(bool resetX, bool resetY) {
   if (out_ == nullptr) return;
   Circuit& circuit = windows_->mainWindow().circuit();
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%d,%d,%d,%d", step_, static_cast<int>(circuit.FTick), resetX ? 1 : 0,
+  std::snprintf(buffer, sizeof buffer, "%lld,%d,%d,%d", step_, static_cast<int>(circuit.FTick), resetX ? 1 : 0,
                 resetY ? 1 : 0);
   line_ = buffer;
   for (const std::string& probe : probes_) {
@@ -333,66 +363,119 @@ void Runner::recordCall(bool resetX, bool resetY) {
     }
   }
   line_ += '\n';
-  std::fputs(line_.c_str(), out_);
+  write(line_);
+}
+
+void Runner::write(const std::string& text) {
+  if (out_ == nullptr || writeError_ != 0) return;
+  // A full disk shows only when the stream's buffer goes out, so the stream's
+  // error mark is looked at as well as the call's result.
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::ferror(out_)) {
+    writeError_ = errno != 0 ? errno : EIO;
+    out_ = nullptr;
+  }
 }
 
 // ---------------------------------------------------------------------------
 
 int runMain(const QStringList& arguments, std::FILE* err) {
-  auto refuse = [err](const QString& text) {
-    std::fprintf(err, "kinetra-run: %s\n", qPrintable(oneLine(text)));
+  auto say = [err](const QString& text) {
+    std::fprintf(err, "kinetra-run: %s\n", qPrintable(ui::shortened(oneLine(text))));
+  };
+  auto refuse = [&say](const QString& text) {
+    say(text);
     return kExitUsage;
   };
   const ParseResult parsed = parseArguments(arguments);
   if (!parsed.arguments) return refuse(parsed.error);
   const Arguments& a = *parsed.arguments;
-  if (a.help) {
-    std::fputs(qPrintable(usageText()), stdout);
+  // What the output is called in messages.
+  const QString outputName = a.csvFile.isEmpty() ? QStringLiteral("standard output")
+                                                 : QStringLiteral("\"%1\"").arg(ui::displayFileName(a.csvFile));
+  auto systemText = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+  auto finishStdout = [&]() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+      return refuse(QStringLiteral("cannot write %1: %2").arg(outputName, systemText(errno != 0 ? errno : EIO)));
     return 0;
-  }
-  if (a.version) {
-    std::fputs("kinetra-run " KINETRA_VERSION "\n", stdout);
-    return 0;
+  };
+  if (a.help || a.version) {
+    std::fputs(a.help ? qPrintable(usageText()) : "kinetra-run " KINETRA_VERSION "\n", stdout);
+    return finishStdout();
   }
 
   // An absolute name: a bare file name would otherwise be looked for beside
   // the program rather than in the current folder.
-  const QString plan = QFileInfo(a.plan).absoluteFilePath();
+  const QString plan =
+      QDir::cleanPath(a.plan.startsWith(QLatin1Char('/')) ? a.plan : QDir::currentPath() + QLatin1Char('/') + a.plan);
   if (const QString problem = planProblem(plan); !problem.isEmpty())
-    return refuse(QStringLiteral("cannot read plan \"%1\": %2").arg(a.plan, problem));
+    return refuse(QStringLiteral("cannot read plan \"%1\": %2").arg(ui::displayFileName(a.plan), problem));
 
-  std::FILE* out = stdout;
+  for (const QString& report : a.reports) {
+    const QFileInfo info(report);
+    if (info.exists() && info.canonicalFilePath() == QFileInfo(plan).canonicalFilePath())
+      return refuse(QStringLiteral("the report would overwrite the plan"));
+  }
+
+  std::FILE* out = a.reports.isEmpty() ? stdout : nullptr;
   if (!a.csvFile.isEmpty()) {
-    const QFileInfo csv(a.csvFile);
-    if (csv.exists() && csv.canonicalFilePath() == QFileInfo(plan).canonicalFilePath())
-      return refuse(QStringLiteral("the CSV file would overwrite the plan"));
-    out = std::fopen(QFile::encodeName(csv.absoluteFilePath()).constData(), "w");
-    if (out == nullptr) return refuse(QStringLiteral("cannot write \"%1\"").arg(a.csvFile));
+    const std::string csv = ui::fileNameBytes(a.csvFile);
+    // Also through a hard or symbolic link: opening it would empty the plan.
+    if (store::sameFile(csv, ui::fileNameBytes(plan)))
+      return refuse(QStringLiteral("the CSV file %1 is the plan itself; it would overwrite the plan").arg(outputName));
+    errno = 0;
+    out = std::fopen(csv.c_str(), "w");
+    if (out == nullptr) return refuse(QStringLiteral("cannot write %1: %2").arg(outputName, systemText(errno)));
   }
 
   // Anything the windows would show in a message box goes to the error
   // stream instead; nothing may wait for a click here.
-  ui::setMessageHook([err](const QString& text) { std::fprintf(err, "kinetra-run: %s\n", qPrintable(oneLine(text))); });
+  ui::setMessageHook([&say](const QString& text) { say(text); });
   ui::setFileHook([](const ui::FileRequest&) { return QString(); });
 
   int status = 0;
+  int writeError = 0;
   {
     Runner runner(plan, a.watch);
     runner.setSpikeColumns(a.spikes);
     runner.run(a.steps, out);
+    writeError = runner.writeError();
     if (runner.failedSteps() > 0) {
-      std::fprintf(err, "kinetra-run: %d clock step(s) failed; first: %s\n", runner.failedSteps(),
-                   qPrintable(runner.firstError()));
+      say(QStringLiteral("%1 clock step(s) failed; first: %2").arg(runner.failedSteps()).arg(runner.firstError()));
       status = kExitTickErrors;
     }
-  }
-  if (out != stdout) {
-    if (std::fclose(out) != 0) return refuse(QStringLiteral("cannot write \"%1\"").arg(a.csvFile));
-  } else {
-    std::fflush(stdout);
+    if (!a.reports.isEmpty()) {
+      // As the program writes it, with the notes the plan keeps.
+      ui::ApplicationWindows& windows = runner.windows();
+      const ui::LabReport report =
+          ui::gatherLabReport(windows.labReportSources(), QFileInfo(plan).completeBaseName(), QString(),
+                              ui::readLabNotes(windows.mainWindow().PropSaveFile1()));
+      for (const QString& name : a.reports) {
+        const bool pdf = QFileInfo(name).suffix().toLower() == QLatin1String("pdf");
+        QString error;
+        ui::writeLabReport(report, name, !pdf, pdf, &error);
+        if (!error.isEmpty()) {
+          refuse(QStringLiteral("cannot write the report: %1").arg(error));
+          status = kExitUsage;
+          break;
+        }
+      }
+    }
   }
   ui::setMessageHook({});
   ui::setFileHook({});
+  // The last buffered lines go out only now: their failure counts as much as
+  // any other.
+  if (out == nullptr) {
+    // The report took the trace's place.
+  } else if (out != stdout) {
+    errno = 0;
+    if (std::fclose(out) != 0 && writeError == 0) writeError = errno != 0 ? errno : EIO;
+  } else if (writeError == 0) {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) writeError = errno != 0 ? errno : EIO;
+  }
+  if (writeError != 0) return refuse(QStringLiteral("cannot write %1: %2").arg(outputName, systemText(writeError)));
   return status;
 }
 

@@ -25,12 +25,16 @@ constexpr int kExitUsage = 2;
 // Exit status when some clock steps raised an error (the run went on, as the
 // program's would, but the trace has holes).
 constexpr int kExitTickErrors = 1;
+// The most clock steps one run takes (about 28 hours of simulated time): a
+// count past it is refused rather than left to run for days.
+constexpr long long kMaxSteps = 100'000'000;
 
 struct Arguments {
-  int steps = 1000;
+  long long steps = 1000;
   QStringList watch;    // part names whose records get columns
   bool spikes = false;  // a NAME.spike column per probe
-  QString csvFile;      // empty: standard output
+  QString csvFile;      // empty: standard output, unless a report is asked for
+  QStringList reports;  // lab reports to write after the run: NAME.html, NAME.pdf
   QString plan;
   bool help = false;
   bool version = false;
@@ -58,8 +62,10 @@ class TraceChart;
 class Runner {
  public:
   // Starts the windows read-only from `absolutePlan` (already checked).
-  // Watched names must be part names.
-  Runner(const QString& absolutePlan, const QStringList& watch);
+  // Watched names must be part names. With `saveAtEnd` the program's own
+  // exit save writes the plan back when the runner ends, as the program
+  // does at exit (kinetra-run never asks for it).
+  Runner(const QString& absolutePlan, const QStringList& watch, bool saveAtEnd = false);
   ~Runner();
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
@@ -77,7 +83,8 @@ class Runner {
   std::vector<std::string> columns();
   // Runs `steps` clock steps, writing the header and one line per dispatcher
   // call to `out` (nullptr: count only). Returns the number of calls made.
-  long run(int steps, std::FILE* out);
+  // A write that fails ends the run early; writeError() then says why.
+  long run(long long steps, std::FILE* out);
 
   // Called after every dispatcher call of run(), once its row is written:
   // a caller can look at any part between two calls.
@@ -86,9 +93,12 @@ class Runner {
   // Clock steps that raised an error, and the first error's text.
   int failedSteps() const { return failedSteps_; }
   const QString& firstError() const { return firstError_; }
+  // The errno of the first write to the output that failed; 0 when none did.
+  int writeError() const { return writeError_; }
 
  private:
   void recordCall(bool resetX, bool resetY);
+  void write(const std::string& text);
 
   std::unique_ptr<ui::ApplicationWindows> windows_;
   std::unique_ptr<TraceChart> chart_;
@@ -96,15 +106,17 @@ class Runner {
   bool spikeColumns_ = false;
   std::vector<std::string> probes_;  // probe part names with a column
   std::FILE* out_ = nullptr;
-  int step_ = 0;
+  long long step_ = 0;
   long calls_ = 0;
   std::string line_;
   int failedSteps_ = 0;
   QString firstError_;
+  int writeError_ = 0;
 };
 
 // The whole program: parse, check, run, write; returns the exit status.
-// Messages go to `err` as single lines.
+// Messages go to `err` as single lines. The arguments are file names as
+// decodeFileName gives them, so a name that is not UTF-8 still opens.
 int runMain(const QStringList& arguments, std::FILE* err);
 
 }  // namespace kinetra::runner

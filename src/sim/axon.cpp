@@ -66,4 +66,16 @@ void AxonPart::setOn(bool on) {
   TAxonFrame1.FOn = on;
 }
 
+std::optional<PartSettings> AxonPart::settings() const {
+  PartSettings s;
+  s.on = cbOn();
+  s.cable = TAxonFrame1.cableSettings();
+  return s;
+}
+
+void AxonPart::restoreSettings(const PartSettings& s) {
+  if (s.cable) TAxonFrame1.restoreCableSettings(*s.cable);
+  setOn(s.on);
+}
+
 }  // namespace kinetra

@@ -40,6 +40,9 @@ class AxonPart : public Part {
   bool cbOn() const { return cbOn_; }
   void setOn(bool on);
 
+  std::optional<PartSettings> settings() const override;
+  void restoreSettings(const PartSettings& settings) override;
+
   TAxonFrame TAxonFrame1;
 
  private:

@@ -112,6 +112,14 @@ void CableCompartment::nsDiameterValueChanged() {
 }
 
 void CableCompartment::DimensionsRestored() {
+  // Texts equal to the created ones are no saved size: a plan written before
+  // its parts ran holds exactly those, and the part runs as a fresh one does
+  // (a synapse computed them at creation; a dendrite, soma or axon computes
+  // nothing and takes its default size on its first failed division).
+  const CableDimensions& dims = cableDimensions(kind_);
+  if (nsLength.text() == formatFloat(nsLength.pattern(), dims.lengthInitial) &&
+      nsDiameter.text() == formatFloat(nsDiameter.pattern(), dims.diameterInitial))
+    return;
   Length = toCm(nsLength.value());
   Diameter = toCm(nsDiameter.value());
   CalcCableConstants(Length, Diameter);
@@ -166,6 +174,44 @@ void CableCompartment::InitCableConstants() {
       TagRec.Rin = inputResistance();
       break;
   }
+}
+
+CableSettings CableCompartment::cableSettings() const {
+  CableSettings s;
+  s.nsLength = nsLength.state();
+  s.nsDiameter = nsDiameter.state();
+  s.Length = Length;
+  s.Diameter = Diameter;
+  s.Rm = Rm;
+  s.Ra = Ra;
+  s.Cm = Cm;
+  s.TM = TM;
+  s.Lamda = Lamda;
+  s.neRm = neRm.state();
+  s.neCm = neCm.state();
+  s.neRa = neRa.state();
+  s.neTC = neTC.state();
+  s.neLamda = neLamda.state();
+  s.Rin = TagRec.Rin;
+  return s;
+}
+
+void CableCompartment::restoreCableSettings(const CableSettings& s) {
+  nsLength.restoreState(s.nsLength);
+  nsDiameter.restoreState(s.nsDiameter);
+  Length = s.Length;
+  Diameter = s.Diameter;
+  Rm = s.Rm;
+  Ra = s.Ra;
+  Cm = s.Cm;
+  TM = s.TM;
+  Lamda = s.Lamda;
+  neRm.restoreState(s.neRm);
+  neCm.restoreState(s.neCm);
+  neRa.restoreState(s.neRa);
+  neTC.restoreState(s.neTC);
+  neLamda.restoreState(s.neLamda);
+  TagRec.Rin = s.Rin;
 }
 
 }  // namespace kinetra

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "sim/controls.h"
+#include "sim/part_settings.h"
 #include "sim/records.h"
 
 namespace kinetra {
@@ -37,8 +38,6 @@ class CableCompartment {
   CableCompartment(const CableCompartment&) = delete;
   CableCompartment& operator=(const CableCompartment&) = delete;
 
-  CableKind cableKind() const { return kind_; }
-
   // Dimensions and constants (float throughout). 0 until first computed.
   float Length = 0.0f;    // [cm]
   float Diameter = 0.0f;  // [cm]
@@ -46,10 +45,15 @@ class CableCompartment {
   float Ra = 0.0f;        // axial resistance [kOhm]
   float Cm = 0.0f;        // membrane capacitance [uF]
   float TM = 0.0f;        // membrane time constant [ms]
-  float Lamda = 0.0f;     // sqrt(Rm / Ra)
+  float Lamda = 0.0f;     // sqrt(Rm / Ra), a ratio: the length constant in units of this compartment's length
 
   // The published record; CalcCableConstants writes its Rin (Rm + Ra).
   TTagRec TagRec;
+
+  // The dimensions, what they computed and the published Rin, for a part's
+  // settings; restoring runs no change handler.
+  CableSettings cableSettings() const;
+  void restoreCableSettings(const CableSettings& settings);
 
   // "Dimensions" controls. The spin fields report a change only when their
   // shown text changes; each change recomputes the constants.
@@ -88,8 +92,9 @@ class CableCompartment {
   // fields at once, so a part keeps the size it was saved with and publishes
   // Rm + Ra before its first tick, whatever order its creation and the restore
   // run in (a dendrite computes nothing at creation, and a field restored to
-  // the text it already shows reports no change). Without a restore a part
-  // starts as created.
+  // the text it already shows reports no change). When both fields show the
+  // texts the part was created with, nothing was saved: the part starts as
+  // created, exactly as a new one does.
   void DimensionsRestored();
 
   // Input resistance as published after a change of dimensions: Rm + Ra.

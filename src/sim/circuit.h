@@ -68,19 +68,22 @@ class Circuit {
   // (the probes then draw nothing).
   ChartSink* chart = nullptr;
 
-  std::int32_t FTick = 0;  // the clock's tick counter
+  std::int32_t FTick = 0;  // the clock's tick counter [ticks]; one tick is Ftau ms of model time
 
-  // Constants of the current neuron type (Single, as the somas read them).
-  float Fa = 0.0f;
-  float Fb = 0.0f;
-  float Fc = 0.0f;
-  float Fk = 0.0f;
-  float FVt = 0.0f;
-  float Fd = 0.0f;
-  float FVpeak = 0.0f;
-  float FVr = 0.0f;  // resting potential [mV]; every exchanged potential is relative to it
+  // Constants of the current neuron type (Single, as the somas read them), in
+  // the units of the type table (neuron_types.h): v in mV, u and currents in pA.
+  float Fa = 0.0f;      // recovery rate [1/ms]
+  float Fb = 0.0f;      // recovery sensitivity [pA/mV]; TC and RTN somas rewrite it every step
+  float Fc = 0.0f;      // reset potential [mV]
+  float Fk = 0.0f;      // [pA/mV^2]
+  float FVt = 0.0f;     // instantaneous threshold [mV]
+  float Fd = 0.0f;      // recovery jump [pA]; FS: knee potential [mV]
+  float FVpeak = 0.0f;  // spike cut-off [mV]
+  float FVr = 0.0f;     // resting potential [mV]; every exchanged potential is relative to it
+  // The type's suggested capacitance [pF]; shown only: a soma integrates
+  // with the Cm of its own dimensions.
   float FCap = 0.0f;
-  float Ftau = 1.0f;           // ms of integration per tick (the oscilloscope's resolution)
+  float Ftau = 1.0f;           // [ms] of integration per tick (the oscilloscope's resolution)
   std::int32_t FSomaType = 1;  // 1 RS, 2 IB, 3 CH, 4 LTS, 5 FS, 6 TC, 7 RTN
 
   bool STDP = false;  // spike-timing-dependent plasticity switched on

@@ -60,7 +60,6 @@ class SimulationClock {
   // Erases the chart, sets its time range, restarts the counter at 0 and
   // enables the pause button and the timer.
   void Start();
-  void Stop() {}
   // One clock step, for one timer event. An exception from the dispatcher
   // leaves the step before the counter advances; the next event repeats it.
   void tmrCycleTimer();

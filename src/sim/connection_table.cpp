@@ -63,9 +63,19 @@ void ConnectionTable::RenumberGrid() {
 
 std::string removedRowsMessage(const std::vector<RemovedRow>& rows) {
   std::string text = "The plan's connection table names parts that do not exist. These connections were removed:";
-  const auto shown = [](const std::string& name) { return name.empty() ? std::string("(empty)") : name; };
-  for (const RemovedRow& r : rows)
-    text += "\nRow " + std::to_string(r.row) + ": " + shown(r.source) + " to " + shown(r.sink);
+  // A name from a file can be any length; a part's name is a dozen letters.
+  constexpr std::size_t kLongestName = 40;
+  constexpr std::size_t kRowsListed = 30;
+  const auto shown = [](const std::string& name) {
+    if (name.empty()) return std::string("(empty)");
+    if (name.size() <= kLongestName) return name;
+    std::size_t cut = kLongestName - 1;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return name.substr(0, cut) + "\u2026";
+  };
+  for (std::size_t i = 0; i < rows.size() && i < kRowsListed; ++i)
+    text += "\nRow " + std::to_string(rows[i].row) + ": " + shown(rows[i].source) + " to " + shown(rows[i].sink);
+  if (rows.size() > kRowsListed) text += "\nand " + std::to_string(rows.size() - kRowsListed) + " more";
   return text;
 }
 

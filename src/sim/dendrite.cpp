@@ -79,4 +79,16 @@ void DendritePart::setOn(bool on) {
   TDendriteFrame1.FOn = on;
 }
 
+std::optional<PartSettings> DendritePart::settings() const {
+  PartSettings s;
+  s.on = cbOn();
+  s.cable = TDendriteFrame1.cableSettings();
+  return s;
+}
+
+void DendritePart::restoreSettings(const PartSettings& s) {
+  if (s.cable) TDendriteFrame1.restoreCableSettings(*s.cable);
+  setOn(s.on);
+}
+
 }  // namespace kinetra

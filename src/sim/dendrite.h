@@ -58,6 +58,9 @@ class DendritePart : public Part {
   // The On check box: the frame follows it (the icon's colours are the view's).
   void setOn(bool on);
 
+  std::optional<PartSettings> settings() const override;
+  void restoreSettings(const PartSettings& settings) override;
+
   TDendriteFrame TDendriteFrame1;
 
  private:

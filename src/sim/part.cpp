@@ -9,6 +9,12 @@ Part::~Part() = default;
 
 void Part::ProcesssetAPFunctionMessage(const TbAPMessage&) {}
 
+std::optional<PartSettings> Part::settings() const {
+  return std::nullopt;
+}
+
+void Part::restoreSettings(const PartSettings&) {}
+
 void Part::sendMessage(int message, const void* payload) {
   switch (message) {
     case WM_RESETFUNCTION:

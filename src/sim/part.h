@@ -2,8 +2,10 @@
 // A part as the dispatcher sees it: a name, a published record designated by
 // Tag, and handlers for the three messages. The Qt window of a part is only a
 // view of this object; ticks never touch a widget.
+#include <optional>
 #include <string>
 
+#include "sim/part_settings.h"
 #include "sim/records.h"
 
 namespace kinetra {
@@ -31,6 +33,15 @@ class Part {
 
   // Delivery by message number, for callers that route raw messages.
   void sendMessage(int message, const void* payload);
+
+  // What the user set in the part's window and what follows from it at once
+  // (part_settings.h); nullopt for a part without settings of its own (the
+  // scope probes keep theirs on the chart). Each model takes its own.
+  virtual std::optional<PartSettings> settings() const;
+  // Puts them back as they were taken, without running any change handler
+  // (the values they computed come back with them); the "On" state goes
+  // through the part's own setter. Settings of another family are ignored.
+  virtual void restoreSettings(const PartSettings& settings);
 
  protected:
   // Repoints Tag, as a frame does at every message it handles.

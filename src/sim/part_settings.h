@@ -5,6 +5,7 @@
 // once (a group Set) takes them before and after, so that undoing it puts
 // every part back exactly: a dendrite whose constants were never computed
 // gets them back as never computed, not recomputed from the old dimensions.
+// Each model takes and restores its own (Part::settings, Part::restoreSettings).
 #include <optional>
 #include <vector>
 
@@ -13,8 +14,6 @@
 #include "sim/signal_value.h"
 
 namespace kinetra {
-
-class Part;
 
 struct CableSettings {
   NumSpin::State nsLength;
@@ -50,13 +49,5 @@ struct PartSettings {
   std::optional<SynapseKindSettings> synapse;
   friend bool operator==(const PartSettings&, const PartSettings&) = default;
 };
-
-// The settings of a step, synapse, dendrite, soma or axon; nullopt for any
-// other part (the scope probes keep theirs on the chart).
-std::optional<PartSettings> partSettings(const Part& part);
-// Puts them back as they were taken, without running any change handler (the
-// values they computed come back with them). The "On" state goes through the
-// part's own setter. Settings of another kind of part are ignored.
-void restorePartSettings(Part& part, const PartSettings& settings);
 
 }  // namespace kinetra

@@ -20,7 +20,7 @@ struct TSetMessage {
   SignalValue mvSourceIn;   // sink call: the source's mV (or Uout for port "1")
   float kohmSinkRm = 0.0f;  // the sink's Rin as read before the source computed [kOhm]
   float kohmSinkRa = 0.0f;  // never filled; always 0
-  std::int32_t Tick = 0;
+  std::int32_t Tick = 0;    // the clock's FTick [ticks]
   std::string SourceName;
   std::string SinkName;
   bool IPSP = false;  // sink call: the row's "ISPS" cell is exactly "Yes"
@@ -47,9 +47,9 @@ struct TResetMessage {
 struct TbAPMessage {
   std::string Source;         // the soma whose spike this is
   float mvOut = 0.0f;         // [mV]
-  float SourceLength = 0.0f;  // sender's length x 10000
-  std::int32_t Tick = 0;
-  std::string SomaName;  // the part that sent this message (soma or forwarding dendrite)
+  float SourceLength = 0.0f;  // sender's length x 10000, so [um]
+  std::int32_t Tick = 0;      // [ticks]
+  std::string SomaName;       // the part that sent this message (soma or forwarding dendrite)
 };
 
 struct TConnect {
@@ -61,7 +61,7 @@ struct TInputRec {
   float mvIn = 0.0f;  // [mV]
   float paIn = 0.0f;  // [pA]
   std::string SynapseName;
-  std::int32_t EventTime = 0;
+  std::int32_t EventTime = 0;  // [ticks]
 };
 
 // One end of a wire the user is making with the mouse.

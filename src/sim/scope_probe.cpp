@@ -80,8 +80,9 @@ void TScopeFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
       chart->DrawTo(t + 1, rest);
     }
     if (SetMessage.spikeIn) chart->MarkSpike(t);
-    // The oscilloscope's mouse read-outs follow the active layer's coordinates.
-    chart->SetActiveLayer(SetActiveLayer + 4);
+    // The probe leaves its marker layer active, not its trace layer: the
+    // oscilloscope's mouse read-outs follow the active layer's coordinates.
+    chart->SetActiveLayer(chart_layers::markerOf(SetActiveLayer));
   }
 
   Previous = Vin;

@@ -24,7 +24,7 @@ constexpr double kScopeProbeRin = 127402.54;
 enum class ProbePalette { Classic, ColourBlindSafe };
 
 // Fixed per-probe settings: the trace layer doubles as the Y scale number, and
-// the marker layer is the trace layer + 4. This is the one source of the
+// the marker layer is the probe's among the chart's marker layers. This is the one source of the
 // probes' colours, layers and scales; the windows take them from here.
 struct ScopeProbeStyle {
   std::string_view partName;  // "Scope_Blue"
@@ -32,7 +32,7 @@ struct ScopeProbeStyle {
   Rgb colour;      // the probe's own colour (ProbePalette::Classic)
   Rgb safeColour;  // its colour in ProbePalette::ColourBlindSafe
   Rgb colourIn(ProbePalette palette) const { return palette == ProbePalette::Classic ? colour : safeColour; }
-  int markerLayer() const { return traceLayer + 4; }
+  int markerLayer() const { return chart_layers::markerOf(traceLayer); }
   int scale() const { return traceLayer; }
   // "Blue": the word the oscilloscope's marker controls are named with.
   std::string_view colourName() const { return partName.substr(partName.find('_') + 1); }

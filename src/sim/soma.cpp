@@ -285,4 +285,16 @@ void SomaPart::setOn(bool on) {
   TSomaFrame1.FOn = FOn;
 }
 
+std::optional<PartSettings> SomaPart::settings() const {
+  PartSettings s;
+  s.on = cbOn();
+  s.cable = TSomaFrame1.cableSettings();
+  return s;
+}
+
+void SomaPart::restoreSettings(const PartSettings& s) {
+  if (s.cable) TSomaFrame1.restoreCableSettings(*s.cable);
+  setOn(s.on);
+}
+
 }  // namespace kinetra

@@ -38,15 +38,15 @@ class IzhikevichCompartment : public CableCompartment {
  public:
   IzhikevichCompartment(CableKind kind, Circuit& circuit, Part& window, const char* currentUnit);
 
-  float MaxInput = 0.0f;  // largest input current since the run restarted [pA]
-  float Vin = 0.0f;       // v at the start of the last step [mV, absolute]
-  float Vout = 0.0f;      // v after it: the state between ticks
-  float Uin = 0.0f;       // u at the start of the last step [pA]
-  float Uout = 0.0f;      // u after it
-  std::int32_t LastTick = 0;
-  bool Fired = false;  // the step of the present tick crossed the cut-off and reset
-  SignalValue Iin;     // input call: that input's current [uA]; after a step: [pA]
-  SignalValue VRa;     // drop across Ra for the last excitatory input [mV]
+  float MaxInput = 0.0f;      // largest input current since the run restarted [pA]
+  float Vin = 0.0f;           // v at the start of the last step [mV, absolute]
+  float Vout = 0.0f;          // v after it: the state between ticks [mV, absolute]
+  float Uin = 0.0f;           // u at the start of the last step [pA]
+  float Uout = 0.0f;          // u after it [pA]
+  std::int32_t LastTick = 0;  // the tick of the last input [ticks]
+  bool Fired = false;         // the step of the present tick crossed the cut-off and reset
+  SignalValue Iin;            // input call: that input's current [uA]; after a step: [pA]
+  SignalValue VRa;            // drop across Ra for the last excitatory input [mV]
   bool FOn = true;
   TSetMessage SetMessage;
   TResetMessage resetMessage;
@@ -115,6 +115,9 @@ class SomaPart : public Part {
   void setOn(bool on);
 
   bool FOn = true;
+  std::optional<PartSettings> settings() const override;
+  void restoreSettings(const PartSettings& settings) override;
+
   TSomaFrame TSomaFrame1;
 
  private:

@@ -1,6 +1,7 @@
 #include "sim/step.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace kinetra {
 
@@ -69,6 +70,19 @@ void StepPart::ProcessSetFunctionMessage(const TSetMessage& msg) {
 void StepPart::setOn(bool on) {
   cbOn_ = on;
   TStepFrame1.FOn = on;
+}
+
+std::optional<PartSettings> StepPart::settings() const {
+  PartSettings s;
+  s.on = cbOn();
+  s.pulse = {TStepFrame1.nsCurrent.state(), TStepFrame1.nsStart.state(), TStepFrame1.nsWidth.state()};
+  return s;
+}
+
+void StepPart::restoreSettings(const PartSettings& s) {
+  NumSpin* fields[] = {&TStepFrame1.nsCurrent, &TStepFrame1.nsStart, &TStepFrame1.nsWidth};
+  for (std::size_t i = 0; i < s.pulse.size() && i < std::size(fields); ++i) fields[i]->restoreState(s.pulse[i]);
+  setOn(s.on);
 }
 
 }  // namespace kinetra

@@ -62,6 +62,9 @@ class StepPart : public Part {
   // off is the view's business.)
   void setOn(bool on);
 
+  std::optional<PartSettings> settings() const override;
+  void restoreSettings(const PartSettings& settings) override;
+
   TStepFrame TStepFrame1;
 
  private:

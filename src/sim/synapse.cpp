@@ -290,4 +290,24 @@ void SynapsePart::rbIPSPClick() {
   circuit_.drawWires();
 }
 
+std::optional<PartSettings> SynapsePart::settings() const {
+  const TSynapseFrame& f = TSynapseFrame1;
+  PartSettings s;
+  s.on = cbOn();
+  s.cable = f.cableSettings();
+  s.synapse = SynapseKindSettings{f.rbEPSP, f.rbIPSP, f.Color};
+  return s;
+}
+
+void SynapsePart::restoreSettings(const PartSettings& s) {
+  TSynapseFrame& f = TSynapseFrame1;
+  if (s.cable) f.restoreCableSettings(*s.cable);
+  if (s.synapse) {
+    f.rbEPSP = s.synapse->rbEPSP;
+    f.rbIPSP = s.synapse->rbIPSP;
+    f.Color = s.synapse->colour;
+  }
+  setOn(s.on);
+}
+
 }  // namespace kinetra

@@ -50,11 +50,11 @@ class CompartmentFrame : public CableCompartment {
   SignalValue Vm;              // output potential [mV]
   bool Charging = false;
   bool Discharging = false;
-  std::int32_t ChargeCnt = 0;     // tick before the charging phase began
-  std::int32_t DischargeCnt = 0;  // tick before the discharging phase began
-  std::int32_t CalcTick = 0;      // ticks since the running phase began
-  float delta = 0.0f;             // offset of the running phase
-  float target = 0.0f;            // amplitude of the running phase
+  std::int32_t ChargeCnt = 0;     // tick before the charging phase began [ticks]
+  std::int32_t DischargeCnt = 0;  // tick before the discharging phase began [ticks]
+  std::int32_t CalcTick = 0;      // ticks since the running phase began [ticks]
+  float delta = 0.0f;             // offset of the running phase [mV]
+  float target = 0.0f;            // amplitude of the running phase [mV]
   bool ResetX = false;
   bool FOn = true;
   TInputRec InputRec;
@@ -157,6 +157,9 @@ class SynapsePart : public Part {
   // turns silver or red; the wires are redrawn (for IPSP only when on).
   void rbEPSPClick();
   void rbIPSPClick();
+
+  std::optional<PartSettings> settings() const override;
+  void restoreSettings(const PartSettings& settings) override;
 
   TSynapseFrame TSynapseFrame1;
 

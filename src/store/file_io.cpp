@@ -1,6 +1,8 @@
 #include "store/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,13 @@ FileError::FileError(std::string systemText, std::string fileName)
 bool fileExists(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 std::string readWholeFile(const std::string& path, std::size_t limit) {
@@ -117,9 +126,19 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string file = replaceableFile(path, existing, replacing);
   // Keep the mode of a file being replaced; a new one gets 0666 less the umask.
   const mode_t mode = replacing ? (existing.st_mode & 07777) : 0666;
+  const std::size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash == 0 ? 1 : slash);
+  // A save killed between naming its temporary file and the rename left it
+  // behind; the next save beside it clears those whose process is gone.
+  removeStaleTemporaries(file);
 
+  // The bytes go to a file without a name first, where the system allows it:
+  // a process killed while writing them leaves nothing behind. It is named
+  // only once its bytes are on the disk, just before the rename.
   std::string temp;
   Fd f;
+  f.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  const bool unnamed = f.fd >= 0;
   for (int attempt = 0; attempt < 100 && f.fd < 0; ++attempt) {
     temp = file + ".~" + std::to_string(::getpid()) + "." + std::to_string(tempCounter++);
     f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -130,7 +149,7 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
   const auto abandon = [&](int error) {
     ::close(f.fd);
     f.fd = -1;
-    ::unlink(temp.c_str());
+    if (!temp.empty()) ::unlink(temp.c_str());
     fail(error, path);
   };
   if (replacing) (void)::fchmod(f.fd, mode);
@@ -146,6 +165,17 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
     left -= static_cast<std::size_t>(n);
   }
   if (::fsync(f.fd) != 0) abandon(errno);
+  if (unnamed) {
+    const std::string self = "/proc/self/fd/" + std::to_string(f.fd);
+    for (int attempt = 0; attempt < 100 && temp.empty(); ++attempt) {
+      const std::string name = file + ".~" + std::to_string(::getpid()) + "." + std::to_string(tempCounter++);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        temp = name;
+      else if (errno != EEXIST)
+        abandon(errno);
+    }
+    if (temp.empty()) abandon(EEXIST);
+  }
   const int fd = f.fd;
   f.fd = -1;
   if (::close(fd) != 0) {
@@ -174,6 +204,54 @@ std::string keepBackup(const std::string& path) {
   const std::string backup = backupName(path);
   writeFileAtomically(backup, readWholeFile(path));
   return backup;
+}
+
+namespace {
+
+// The process id of a temporary of `base` ("base.~PID.N"), or 0 when `name`
+// is not one.
+long temporaryOwner(const std::string& name, const std::string& base) {
+  const std::string prefix = base + ".~";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string rest = name.substr(prefix.size());
+  const std::size_t dot = rest.find('.');
+  if (dot == 0 || dot == std::string::npos || dot + 1 == rest.size() || dot > 9) return 0;
+  for (std::size_t i = 0; i < rest.size(); ++i)
+    if (i != dot && (rest[i] < '0' || rest[i] > '9')) return 0;
+  return std::stol(rest.substr(0, dot));
+}
+
+bool processGone(long pid) {
+  return pid != static_cast<long>(::getpid()) && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+std::vector<std::string> removeStaleTemporaries(const std::string& path) {
+  std::vector<std::string> removed;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty()) return removed;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return removed;
+  const std::string dirPrefix = folder == "/" ? "/" : folder + "/";
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    long pid = temporaryOwner(name, base);
+    if (pid == 0) pid = temporaryOwner(name, backupName(base));
+    if (pid <= 0 || !processGone(pid)) continue;
+    const std::string full = dirPrefix + name;
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(full.c_str()) == 0) removed.push_back(full);
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+void ignoreFileSizeSignal() {
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace kinetra::store

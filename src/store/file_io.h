@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kinetra::store {
 
@@ -25,6 +26,10 @@ class FileError : public std::runtime_error {
 inline constexpr std::size_t kMaxFileSize = 64u * 1024u * 1024u;
 
 bool fileExists(const std::string& path);
+
+// True when both names stand for one file (the same device and inode), also
+// through a hard link or a symbolic one; false when either does not exist.
+bool sameFile(const std::string& a, const std::string& b);
 
 // Throws FileError when the file cannot be read or is larger than `limit`.
 std::string readWholeFile(const std::string& path, std::size_t limit = kMaxFileSize);
@@ -48,5 +53,16 @@ std::string backupName(const std::string& path);
 // said before any backup is written), or when the backup cannot be written;
 // the caller should then leave the file alone.
 std::string keepBackup(const std::string& path);
+
+// Removes the temporaries writeFileAtomically leaves when the program is
+// killed during a save: `path.~PID.N` and `path.bak.~PID.N` beside `path`,
+// only regular files of exactly that form whose process is gone. Returns the
+// names removed. Quiet: a leftover that cannot be removed stays.
+std::vector<std::string> removeStaleTemporaries(const std::string& path);
+
+// A file-size limit (ulimit -f) would end the program with SIGXFSZ in the
+// middle of a write; ignored, the write fails with EFBIG and is reported
+// like a full disk, with the old file kept.
+void ignoreFileSizeSignal();
 
 }  // namespace kinetra::store

@@ -131,6 +131,7 @@ void TMemIniFileEx::SetContentAsString(std::string_view text) {
   Clear();
   Section* current = nullptr;
   bool skipping = true;  // lines before the first header, or under a repeated one
+  std::size_t entries = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t end = text.find_first_of("\r\n", pos);
@@ -145,10 +146,18 @@ void TMemIniFileEx::SetContentAsString(std::string_view text) {
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
       const std::string_view name = trim(line.substr(1, line.size() - 2));
       skipping = findSection(name) != nullptr;
+      if (!skipping && sections_.size() == kMaxSections) {
+        overfull_ = true;
+        return;
+      }
       current = skipping ? nullptr : &ensureSection(name);
       continue;
     }
     if (skipping) continue;
+    if (++entries > kMaxEntries) {
+      overfull_ = true;
+      return;
+    }
     Entry e;
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
@@ -256,6 +265,13 @@ std::vector<std::string> TMemIniFileEx::ReadSections() const {
   return names;
 }
 
+bool TMemIniFileEx::HasSectionStartingWith(std::string_view prefix) const {
+  const std::string folded = foldCase(prefix);
+  return std::any_of(sections_.begin(), sections_.end(), [&](const std::unique_ptr<Section>& s) {
+    return s->name.size() >= prefix.size() && foldCase(std::string_view(s->name).substr(0, prefix.size())) == folded;
+  });
+}
+
 std::vector<std::string> TMemIniFileEx::ReadSection(std::string_view section) const {
   std::vector<std::string> keys;
   if (const Section* s = findSection(section)) {
@@ -272,6 +288,7 @@ std::size_t TMemIniFileEx::EntryCount(std::string_view section) const {
 }
 
 void TMemIniFileEx::Clear() {
+  overfull_ = false;
   sections_.clear();
   sectionIndex_.clear();
 }

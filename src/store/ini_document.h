@@ -26,14 +26,20 @@ class TMemIniFileEx {
 
   // When set, the file is the compressed container (Windows-1252 text in one
   // zlib stream); otherwise plain text in Encoding().
-  bool UseCompress() const { return useCompress_; }
   void SetUseCompress(bool on) { useCompress_ = on; }
   TextEncoding Encoding() const { return encoding_; }
   void SetEncoding(TextEncoding e) { encoding_ = e; }
 
   // The INI text (UTF-8) and its reverse, which replaces the whole document.
+  // Reading stops at kMaxSections sections or kMaxEntries entries (Overfull()
+  // then says so): a plan holds about 4,000 and 14,000, and a hostile file of
+  // millions of tiny sections would otherwise take gigabytes.
   std::string GetContentAsString() const;
   void SetContentAsString(std::string_view text);
+  static constexpr std::size_t kMaxSections = 65536;
+  static constexpr std::size_t kMaxEntries = 262144;
+  // The last SetContentAsString stopped at one of the limits.
+  bool Overfull() const { return overfull_; }
   // The file's bytes as UpdateFile writes them.
   std::string FileBytes() const;
   // Writes the document to FileName() atomically; throws FileError.
@@ -59,6 +65,8 @@ class TMemIniFileEx {
   long long LastListItem(std::string_view section, long long count) const;
 
   std::vector<std::string> ReadSections() const;
+  // Whether the name of some section starts with `prefix` (any case).
+  bool HasSectionStartingWith(std::string_view prefix) const;
   // The keys of a section, in order (bare lines are not keys).
   std::vector<std::string> ReadSection(std::string_view section) const;
   // Entries of the section, bare lines included; 0 when missing.
@@ -85,6 +93,7 @@ class TMemIniFileEx {
   std::string fileName_;
   TextEncoding encoding_;
   bool useCompress_ = false;
+  bool overfull_ = false;
   std::vector<std::unique_ptr<Section>> sections_;
   std::unordered_map<std::string, Section*> sectionIndex_;  // folded name -> section
 };

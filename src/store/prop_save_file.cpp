@@ -76,6 +76,10 @@ std::string cannotOpenFileMessage(const std::string& fileName) {
   return "Cannot open file \"" + fileName + "\".";
 }
 
+std::string notOwnDocumentMessage(const std::string& fileName) {
+  return "The file \"" + fileName + "\" is not a plan.";
+}
+
 TPropSaveFile::TPropSaveFile() : executablePath_(runningExecutable()) {}
 
 TPropSaveFile::~TPropSaveFile() {
@@ -168,6 +172,7 @@ void TPropSaveFile::LoadFile(const std::string& fileName) {
   if (OnGetIniFileEncoding) OnGetIniFileEncoding(encoding);
   doc_ = std::make_unique<TMemIniFileEx>(name, encoding.value_or(TextEncoding::Ansi));
   doc_->SetUseCompress(compressFile_);
+  refusedFile_.clear();
   if (!fileExists(name)) return;
 
   std::string bytes;
@@ -180,17 +185,36 @@ void TPropSaveFile::LoadFile(const std::string& fileName) {
   }
   TextEncoding found = TextEncoding::Ansi;
   if (compressFile_) {
-    if (const auto inflated = inflateStream(bytes)) {
-      doc_->SetContentAsString(cp1252ToUtf8(*inflated));
+    if (auto inflated = inflateStream(bytes)) {
+      // Each copy goes as soon as the next exists: a file near the size cap
+      // holds three of them.
+      std::string().swap(bytes);
+      std::string text = cp1252ToUtf8(*inflated);
+      inflated.reset();
+      doc_->SetContentAsString(text);
+      // A valid stream of random bytes or of empty text is still no plan:
+      // starting on it silently would write over the file at exit. Nor is
+      // one with more sections than any plan holds.
+      if (doc_->Overfull() || (IsOwnDocument && !IsOwnDocument(*doc_))) {
+        doc_->Clear();
+        report(notOwnDocumentMessage(name));
+        refusedFile_ = name;
+      }
       return;
     }
     report(cannotOpenFileMessage(name));
+    refusedFile_ = name;
   }
   // The plain reading: also what a compressing store keeps of a file that
   // does not inflate, so a plain INI file still loads.
   const std::string text = decodeText(bytes, encoding, &found);
   doc_->SetEncoding(found);
   doc_->SetContentAsString(text);
+  if (doc_->Overfull() || (IsOwnDocument && !IsOwnDocument(*doc_))) {
+    doc_->Clear();
+    if (!compressFile_) report(notOwnDocumentMessage(name));  // a compressing store has said why already
+    refusedFile_ = name;
+  }
 }
 
 bool TPropSaveFile::SaveFile(const std::string& fileName) {
@@ -201,6 +225,7 @@ bool TPropSaveFile::SaveFile(const std::string& fileName) {
   if (disableAll_) return true;
   if (!fileName_.empty() && !hasFolder(fileName_)) doc_->Rename(ProgramFolder() + fileName_);
   try {
+    keepRefusedFile(doc_->FileName());
     doc_->UpdateFile();
   } catch (const FileError&) {
     // A "save as" that failed must not redirect the exit save to a place that
@@ -216,6 +241,12 @@ bool TPropSaveFile::SaveFile(const std::string& fileName) {
 
 bool TPropSaveFile::SaveFileSilent(const std::string& fileName) {
   return SaveFile(fileName);
+}
+
+void TPropSaveFile::keepRefusedFile(const std::string& fileName) {
+  if (refusedFile_.empty() || fileName != refusedFile_) return;
+  keepBackup(refusedFile_);
+  refusedFile_.clear();
 }
 
 std::string TPropSaveFile::GetFileName() const {

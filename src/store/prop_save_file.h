@@ -46,6 +46,7 @@ class TPropSaveFile {
   // Receives the texts a user must see: 'Cannot open file "…".' on load, and
   // a failed write at Close (system error text, line break, [file name]).
   using MessageEvent = std::function<void(const std::string& text)>;
+  using DocumentTest = std::function<bool(const TMemIniFileEx& document)>;
 
   TPropSaveFile();
   // Close()s the store: the exit save, unless DisableAll.
@@ -72,13 +73,16 @@ class TPropSaveFile {
   ValueEvent OnWriteValue;             // before every typed write; may turn the value into Null
   EncodingEvent OnGetIniFileEncoding;  // encoding of an uncompressed file
   MessageEvent OnMessage;              // without a handler, messages go to stderr
+  // Whether an inflated document is one of the owner's (a plan). One that is
+  // not is refused on load: reported (notOwnDocumentMessage), and the store
+  // goes on with an empty document. Unset: every document is taken.
+  DocumentTest IsOwnDocument;
 
   // Says `text` the way the store says its own messages: OnMessage, else stderr.
   void report(const std::string& text) const;
 
-  // The executable's path; its folder resolves names without a folder, and it
-  // gives the default file name. Taken from the running process by default.
-  const std::string& ExecutablePath() const { return executablePath_; }
+  // Sets the executable's path; its folder resolves names without a folder,
+  // and it gives the default file name. Taken from the running process by default.
   void SetExecutablePath(std::string path);
   // The executable's folder, ending in '/'.
   std::string ProgramFolder() const;
@@ -89,13 +93,18 @@ class TPropSaveFile {
   void LoadAtStart();
   // Replaces the document by the chosen file's content. A missing file is an
   // empty document. With CompressFile, a file that does not inflate is
-  // reported ('Cannot open file "…".') and keeps its plain reading.
+  // reported ('Cannot open file "…".') and keeps its plain reading. A file
+  // refused in either way is kept: the first save over it moves its bytes to
+  // the backup (keepBackup) before the file is replaced.
   void LoadFile(const std::string& fileName = {});
   // A non-empty name becomes FileName from now on. Unless DisableAll, writes
   // the document (atomically). Returns true; a refused write throws FileError,
   // leaves the old file intact and keeps the store on its previous name.
   bool SaveFile(const std::string& fileName = {});
   bool SaveFileSilent(const std::string& fileName = {});
+  // Before `fileName` is written over: when it is the file this store refused
+  // on load, its bytes go to the backup first (once). Throws FileError.
+  void keepRefusedFile(const std::string& fileName);
   // The document's file name (with folder), or empty without a document.
   std::string GetFileName() const;
   // The save at exit (OnSaveContent, else SaveFile("")) unless DisableAll,
@@ -155,11 +164,14 @@ class TPropSaveFile {
   bool disableAll_ = false;
   bool useAsGlobalFile_ = false;
   bool closed_ = false;
+  std::string refusedFile_;  // loaded, refused, not yet kept as the backup
   std::string executablePath_;
   std::unique_ptr<TMemIniFileEx> doc_;
 };
 
 // The message for a file that cannot be opened, with the name filled in.
 std::string cannotOpenFileMessage(const std::string& fileName);
+// The message for a file that inflates but holds none of the owner's document.
+std::string notOwnDocumentMessage(const std::string& fileName);
 
 }  // namespace kinetra::store

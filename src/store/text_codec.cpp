@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace kinetra::store {
 namespace {
@@ -182,6 +183,62 @@ std::string utf8ToCp1252(std::string_view text) {
       }
     }
     out.push_back(byte);
+  }
+  return out;
+}
+
+namespace {
+
+bool cp1252Holds(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+  for (std::size_t k = 0; k < kHigh.size(); ++k)
+    if ((kHigh[k] != 0 ? char32_t(kHigh[k]) : char32_t(0x80 + k)) == c) return true;
+  return false;
+}
+
+void appendEscape(std::string& out, char32_t c) {
+  out += "_#";
+  out += std::to_string(static_cast<std::uint32_t>(c));
+  out += '_';
+}
+
+}  // namespace
+
+std::string escapeTextValue(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = nextCodePoint(text, i);
+    if (c == '\r') {
+      appendEscape(out, '\n');
+      if (i < text.size() && text[i] == '\n') ++i;
+    } else if (c == '\n' || c == '\t' || !cp1252Holds(c)) {
+      appendEscape(out, c);
+    } else {
+      appendUtf8(out, c);
+    }
+  }
+  return out;
+}
+
+std::string unescapeTextValue(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, 2, "_#") == 0) {
+      std::size_t end = i + 2;
+      std::uint32_t code = 0;
+      while (end < text.size() && end - i - 2 < 8 && text[end] >= '0' && text[end] <= '9')
+        code = code * 10 + static_cast<std::uint32_t>(text[end++] - '0');
+      const bool digits = end > i + 2 && end < text.size() && text[end] == '_';
+      if (digits && code >= 1 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+        appendUtf8(out, code);
+        i = end + 1;
+        continue;
+      }
+    }
+    out.push_back(text[i++]);
   }
   return out;
 }

@@ -17,6 +17,16 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // UTF-8 to Windows-1252; a character the code page cannot hold becomes '?'.
 std::string utf8ToCp1252(std::string_view text);
 
+// Free text of several lines as one value of a property file, which holds one
+// line per value and, compressed, only what Windows-1252 can hold: a line
+// break (LF, CR LF or a lone CR) becomes "_#10_", a TAB "_#9_" and every
+// character the code page lacks "_#<code>_" with its decimal code point.
+std::string escapeTextValue(std::string_view text);
+// The reverse: "_#<code>_" for a code point from 1 to 0x10FFFF (not a
+// surrogate) becomes that character; anything else stays as it is. As with
+// the tab escape, a user's own "_#65_" comes back as the character it names.
+std::string unescapeTextValue(std::string_view text);
+
 // File bytes to UTF-8. With no encoding given, a byte-order mark (UTF-8,
 // UTF-16 LE or BE) decides and Windows-1252 is the fallback; `found` receives
 // the encoding used. A given encoding skips its own mark if present.

@@ -12,7 +12,6 @@
 #include <QTest>
 #include <memory>
 
-#include "end_to_end_tests.h"
 #include "gui_helpers.h"
 #include "sim/circuit.h"
 #include "ui/common/dialogs.h"
@@ -24,6 +23,7 @@
 #include "ui/scope/markers.h"
 #include "ui/scope/oscilloscope.h"
 #include "ui/scope/scope_chart.h"
+#include "ui_test_registry.h"
 
 using namespace kinetra::ui;
 using namespace kinetra::ui::test;
@@ -273,8 +273,6 @@ class TestSession : public QObject {
   }
 };
 
-std::unique_ptr<QObject> makeSessionTest() {
-  return std::make_unique<TestSession>();
-}
+KINETRA_UI_TEST(TestSession)
 
 #include "test_session.moc"

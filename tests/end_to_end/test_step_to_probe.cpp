@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "end_to_end_tests.h"
 #include "gui_helpers.h"
 #include "sim/circuit.h"
 #include "ui/common/dialogs.h"
@@ -18,6 +17,7 @@
 #include "ui/plan/startup.h"
 #include "ui/scope/oscilloscope.h"
 #include "ui/scope/scope_chart.h"
+#include "ui_test_registry.h"
 
 using namespace kinetra::ui;
 using namespace kinetra::ui::test;
@@ -51,14 +51,16 @@ class TestStepToProbe : public QObject {
 
     const double rest = main.circuit().FVr;
     const ScopeChart::Layer& blue = osc->Scope().chartLayer(1);
-    QVERIFY(blue.sampled.size() >= 1000);
+    const SweepRecorder::Track& blueTrack = osc->Scope().recorder().track(1);
+    QVERIFY(blueTrack.sampled.size() >= 1000);
     for (int tick = 0; tick < 1000; ++tick) {
-      QVERIFY2(blue.sampled[tick], qPrintable(QString::number(tick)));
+      QVERIFY2(blueTrack.sampled[tick], qPrintable(QString::number(tick)));
       if (tick >= 1 && tick <= 5) {
         // 10 pA into the probe's 127402.54 kOhm: about 1.27 mV above rest.
-        QVERIFY2(std::abs(blue.samples[tick] - rest - 1.274) < 0.01, qPrintable(QString::number(blue.samples[tick])));
+        QVERIFY2(std::abs(blueTrack.samples[tick] - rest - 1.274) < 0.01,
+                 qPrintable(QString::number(blueTrack.samples[tick])));
       } else {
-        QCOMPARE(blue.samples[tick], rest);
+        QCOMPARE(blueTrack.samples[tick], rest);
       }
     }
     // Drawn as: dots at rest up to tick 1, one solid stretch for the pulse
@@ -91,8 +93,6 @@ class TestStepToProbe : public QObject {
   }
 };
 
-std::unique_ptr<QObject> makeStepToProbeTest() {
-  return std::make_unique<TestStepToProbe>();
-}
+KINETRA_UI_TEST(TestStepToProbe)
 
 #include "test_step_to_probe.moc"

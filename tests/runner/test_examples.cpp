@@ -1,14 +1,26 @@
 // The example plans through the real kinetra-run process: each must show on
-// its probes what it was made to show, and the runner must leave every file
-// but its CSV alone.
+// its probes what it was made to show, as shipped and after the program has
+// opened, run and saved it, and the runner must leave every file but its CSV
+// alone.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -18,7 +30,12 @@
 #include <vector>
 
 #include "../sim/help_page_values.h"
-#include "runner_test_classes.h"
+#include "runner.h"
+#include "store/prop_save_file.h"
+#include "store/text_codec.h"
+#include "store/zlib_stream.h"
+#include "ui/persistence/saver_keys.h"
+#include "ui_test_registry.h"
 
 namespace {
 
@@ -46,8 +63,32 @@ Run runner(const QStringList& arguments, const QString& workingDir = {}) {
   return r;
 }
 
+// Where the example plans under test lie: the shipped folder, or the copies
+// the program has opened, run for a sweep and saved at exit.
+QString planFolder = QStringLiteral(KINETRA_EXAMPLES_DIR);
+
 QString example(const char* name) {
-  return QStringLiteral(KINETRA_EXAMPLES_DIR "/") + QLatin1String(name) + QStringLiteral(".pln");
+  return planFolder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".pln");
+}
+
+QStringList examplePlanStems() {
+  QStringList stems;
+  for (const QString& plan :
+       QDir(QStringLiteral(KINETRA_EXAMPLES_DIR)).entryList({QStringLiteral("*.pln")}, QDir::Files, QDir::Name))
+    stems << QFileInfo(plan).completeBaseName();
+  return stems;
+}
+
+// Rows "shipped" and "saved" for a test of an example's claim; useRowPlans()
+// then points example() at the plans of the row.
+QString savedFolder;
+void addPlanRows(const QString& prefix = {}) {
+  QTest::newRow(qPrintable(prefix + QStringLiteral("shipped"))) << false;
+  QTest::newRow(qPrintable(prefix + QStringLiteral("saved by the program"))) << true;
+}
+void useRowPlans() {
+  QFETCH(bool, saved);
+  planFolder = saved ? savedFolder : QStringLiteral(KINETRA_EXAMPLES_DIR);
 }
 
 // The CSV a run printed, with columns by name.
@@ -139,16 +180,82 @@ QByteArray contents(const QString& file) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A run with its arguments passed as bytes (a file name need not be UTF-8),
+// its standard output sent to `stdoutFile`, and a file-size limit when
+// `fileSizeLimit` is not 0, as a shell would start it. Standard error comes
+// back in `err`; `out` is what the output file holds afterwards.
+Run runnerFromShell(const QList<QByteArray>& arguments, const QByteArray& stdoutFile, rlim_t fileSizeLimit,
+                    const QString& scratch) {
+  const QByteArray program = KINETRA_RUN_PATH;
+  const QByteArray errFile = QFile::encodeName(scratch + QStringLiteral("/stderr.txt"));
+  std::vector<QByteArray> owned{program};
+  owned.insert(owned.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (QByteArray& a : owned) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Run r;
+  const pid_t pid = ::fork();
+  if (pid < 0) return r;
+  if (pid == 0) {
+    // Only calls that are safe between fork and exec.
+    const int out = ::open(stdoutFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(126);
+    if (fileSizeLimit != 0) {
+      const rlimit limit{fileSizeLimit, fileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  QDeadlineTimer deadline(120000);
+  pid_t done = 0;
+  while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && !deadline.hasExpired()) QThread::msleep(20);
+  if (done == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return r;
+  }
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  r.err = contents(QFile::decodeName(errFile));
+  if (stdoutFile.startsWith(QFile::encodeName(scratch))) r.out = contents(QFile::decodeName(stdoutFile));
+  return r;
+}
+
 }  // namespace
 
 class TestExamples : public QObject {
   Q_OBJECT
 
+  QTemporaryDir saved_;
+
  private slots:
+  // Every example as a student's session leaves it: opened by the program,
+  // run for one sweep, and written by the program's save at exit.
+  void initTestCase() {
+    QVERIFY(saved_.isValid());
+    savedFolder = saved_.path();
+    for (const QString& stem : examplePlanStems()) {
+      const QString copy = saved_.filePath(stem + QStringLiteral(".pln"));
+      QVERIFY(QFile::copy(QStringLiteral(KINETRA_EXAMPLES_DIR "/") + stem + QStringLiteral(".pln"), copy));
+      QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+      const QByteArray before = contents(copy);
+      {
+        kinetra::runner::Runner program(copy, {}, true);
+        program.run(1000, nullptr);
+      }
+      QVERIFY2(contents(copy) != before, qPrintable(stem));
+    }
+  }
+  void cleanup() { planFolder = QStringLiteral(KINETRA_EXAMPLES_DIR); }
+
   void help() {
     const Run r = runner({QStringLiteral("--help")});
     QCOMPARE(r.exitCode, 0);
-    QVERIFY(r.out.startsWith("Usage: kinetra-run [--steps N] [--watch NAME,NAME...] [--spikes] [--csv FILE] PLAN"));
+    QVERIFY(r.out.startsWith(
+        "Usage: kinetra-run [--steps N] [--watch NAME,NAME...] [--spikes] [--csv FILE] [--report NAME.html|NAME.pdf] "
+        "PLAN"));
     const Run v = runner({QStringLiteral("--version")});
     QCOMPARE(v.exitCode, 0);
     QCOMPARE(v.out, QByteArray("kinetra-run " KINETRA_VERSION "\n"));
@@ -168,6 +275,12 @@ class TestExamples : public QObject {
     QTest::newRow("folder as plan") << QStringList{"DIR"} << "folder";
     QTest::newRow("not a plan") << QStringList{"DIR/junk.pln"} << "not a plan file";
     QTest::newRow("csv over the plan") << QStringList{"--csv", "DIR/copy.pln", "DIR/copy.pln"} << "overwrite";
+    QTest::newRow("report of another kind") << QStringList{"--report", "DIR/lab.txt", "PLAN"} << ".html or .pdf";
+    QTest::newRow("report in a missing folder")
+        << QStringList{"--steps", "5", "--report", "DIR/none/lab.pdf", "PLAN"} << "No such file or directory";
+    QTest::newRow("report name too long")
+        << QStringList{"--steps", "5", "--report", "DIR/" + QString(300, 'r') + ".html", "PLAN"}
+        << "File name too long";
   }
 
   // Exit 2, one line on the error stream, nothing on standard output, and no
@@ -199,6 +312,101 @@ class TestExamples : public QObject {
     QCOMPARE(contents(dir.filePath("copy.pln")), plan);
   }
 
+  // The edges of files and limits, each with the exit status and the message
+  // it must give. PLAN is a copy of an example in a scratch folder DIR; the
+  // plan must come out unchanged in every case. A full file system stands in
+  // as /dev/full (no space) and as a file-size limit (the write refused part
+  // way, as a full disk refuses it).
+  void edgesOfFilesAndLimits_data() {
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QByteArray>("stdoutTo");  // "" : DIR/stdout.csv
+    QTest::addColumn<int>("fileSizeLimit");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("says");      // "" : nothing on the error stream
+    QTest::addColumn<QByteArray>("csvHolds");  // a file in DIR that must hold the trace ("" : none)
+    const QByteArray full = "/dev/full";
+    QTest::newRow("csv is a hard link to the plan")
+        << QByteArrayList{"--steps", "3", "--csv", "DIR/hard.csv", "PLAN"} << QByteArray() << 0 << 2
+        << QByteArray("is the plan itself") << QByteArray();
+    QTest::newRow("csv is a symbolic link to the plan")
+        << QByteArrayList{"--steps", "3", "--csv", "DIR/soft.csv", "PLAN"} << QByteArray() << 0 << 2
+        << QByteArray("is the plan itself") << QByteArray();
+    QTest::newRow("standard output on a full device")
+        << QByteArrayList{"--steps", "3000", "PLAN"} << full << 0 << 2
+        << QByteArray("cannot write standard output: No space left on device") << QByteArray();
+    QTest::newRow("standard output, a short run on a full device")
+        << QByteArrayList{"--steps", "3", "PLAN"} << full << 0 << 2
+        << QByteArray("cannot write standard output: No space left on device") << QByteArray();
+    QTest::newRow("csv on a full device")
+        << QByteArrayList{"--steps", "3", "--csv", full, "PLAN"} << QByteArray() << 0 << 2
+        << QByteArray("cannot write \"/dev/full\": No space left") << QByteArray();
+    QTest::newRow("standard output past the file-size limit")
+        << QByteArrayList{"--steps", "3000", "PLAN"} << QByteArray() << 16384 << 2
+        << QByteArray("cannot write standard output: File too large") << QByteArray();
+    QTest::newRow("csv past the file-size limit")
+        << QByteArrayList{"--steps", "3000", "--csv", "DIR/big.csv", "PLAN"} << QByteArray() << 16384 << 2
+        << QByteArray("cannot write \"DIR/big.csv\": File too large") << QByteArray();
+    QTest::newRow("steps at the int limit") << QByteArrayList{"--steps", "2147483647", "PLAN"} << QByteArray() << 0 << 2
+                                            << QByteArray("--steps: at most 100000000 steps") << QByteArray();
+    QTest::newRow("steps one past the limit") << QByteArrayList{"--steps=100000001", "PLAN"} << QByteArray() << 0 << 2
+                                              << QByteArray("at most 100000000") << QByteArray();
+    QTest::newRow("steps past 64 bits") << QByteArrayList{"--steps", "99999999999999999999999", "PLAN"} << QByteArray()
+                                        << 0 << 2 << QByteArray("at most 100000000") << QByteArray();
+    QTest::newRow("plan name not UTF-8") << QByteArrayList{"--steps", "3", "DIR/odd\xff\xfe.pln"} << QByteArray() << 0
+                                         << 0 << QByteArray() << QByteArray("stdout.csv");
+    QTest::newRow("csv name not UTF-8") << QByteArrayList{"--steps", "3", "--csv", "DIR/out\xe9.csv", "PLAN"}
+                                        << QByteArray() << 0 << 0 << QByteArray() << QByteArray("out\xe9.csv");
+    QTest::newRow("missing plan, name not UTF-8")
+        << QByteArrayList{"DIR/gone\xff.pln"} << QByteArray() << 0 << 2
+        << QByteArray("cannot read plan \"DIR/gone\xef\xbf\xbd.pln\": no such file") << QByteArray();
+  }
+
+  void edgesOfFilesAndLimits() {
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArray, stdoutTo);
+    QFETCH(int, fileSizeLimit);
+    QFETCH(int, status);
+    QFETCH(QByteArray, says);
+    QFETCH(QByteArray, csvHolds);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray d = QFile::encodeName(dir.path());
+    const QString plan = dir.filePath("plan.pln");
+    QVERIFY(QFile::copy(example("rs_spike_train"), plan));
+    const QByteArray original = contents(plan);
+    QCOMPARE(::link((d + "/plan.pln").constData(), (d + "/hard.csv").constData()), 0);
+    QCOMPARE(::symlink("plan.pln", (d + "/soft.csv").constData()), 0);
+    QCOMPARE(::link((d + "/plan.pln").constData(), (d + "/odd\xff\xfe.pln").constData()), 0);
+    for (QByteArray& a : arguments) a.replace("PLAN", d + "/plan.pln").replace("DIR", d);
+    says.replace("DIR", d);
+    const QByteArray out = stdoutTo.isEmpty() ? d + "/stdout.csv" : stdoutTo;
+
+    const Run r = runnerFromShell(arguments, out, static_cast<rlim_t>(fileSizeLimit), dir.path());
+    QCOMPARE(r.exitCode, status);
+    QList<QByteArray> lines = r.err.trimmed().split('\n');
+    lines.removeIf([](const QByteArray& l) { return !l.startsWith("kinetra-run:"); });
+    if (says.isEmpty()) {
+      QVERIFY2(lines.isEmpty(), r.err.constData());
+    } else {
+      QCOMPARE(lines.size(), 1);
+      QVERIFY2(lines[0].contains(says), lines[0].constData());
+    }
+    QCOMPARE(contents(plan), original);
+    if (!csvHolds.isEmpty()) {
+      // By its bytes: Qt's own file names cannot say every name.
+      std::ifstream in((d + "/" + csvHolds).toStdString(), std::ios::binary);
+      const std::string csv{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      const Trace t = parse(QByteArray::fromStdString(csv));
+      QCOMPARE(t.rows.size(), size_t(4));  // the first step also runs the restart
+    } else if (stdoutTo.isEmpty() && status == 2 && fileSizeLimit == 0) {
+      QVERIFY(r.out.isEmpty());
+    }
+    // A write refused at the limit ends the run there.
+    if (fileSizeLimit != 0) QVERIFY(r.out.size() + contents(dir.filePath("big.csv")).size() <= fileSizeLimit);
+    // QTemporaryDir cannot remove what it cannot name.
+    for (const char* odd : {"/odd\xff\xfe.pln", "/out\xe9.csv"}) ::unlink((d + odd).constData());
+  }
+
   // A run reads its plan, writes only the CSV it was given, and leaves no
   // working file in the current folder or beside the program.
   void writesOnlyTheCsv() {
@@ -218,6 +426,39 @@ class TestExamples : public QObject {
     QCOMPARE(filesIn(programDir), programDirBefore);
     const Trace t = parse(contents(dir.filePath("trace.csv")));
     QCOMPARE(t.rows.size(), size_t(21));  // the first step also runs the restart
+  }
+
+  // A lecturer's run: the lab report in both formats with the plan's notes,
+  // and the oscilloscope's traces beside it; nothing on standard output.
+  void writesTheLabReport() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString plan = dir.filePath("plan.pln");
+    {
+      kinetra::store::TPropSaveFile store;
+      store.SetCompressFile(true);
+      store.LoadFile(example("rs_spike_train").toStdString());
+      kinetra::ui::writeLabNotes(store, QStringLiteral("First line\nsecond line \u0394t"));
+      store.SaveFile(plan.toStdString());
+      store.SetDisableAll(true);
+    }
+    QVERIFY(QDir(dir.path()).mkdir("out"));
+    const Run again =
+        runner({"--steps", "1000", "--report", "out/lab.html", "--report=out/lab.pdf", "plan.pln"}, dir.path());
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY(again.out.isEmpty());
+    QCOMPARE(filesIn(dir.filePath("out")), (QStringList{"lab-traces.csv", "lab.html", "lab.pdf"}));
+    const QString html = QString::fromUtf8(contents(dir.filePath("out/lab.html")));
+    QVERIFY(html.contains(QStringLiteral("First line<br/>second line \u0394t")));
+    QVERIFY(html.contains(QStringLiteral("<h1>plan</h1>")));
+    QVERIFY(html.contains(QStringLiteral("Soma_1")));
+    const Trace t = parse(contents(dir.filePath("out/lab-traces.csv")));
+    QCOMPARE(t.header.front(), QStringLiteral("tick"));
+    QVERIFY(t.rows.size() >= 1000);
+    QProcess info;
+    info.start("pdfinfo", {dir.filePath("out/lab.pdf")});
+    QVERIFY(info.waitForFinished(60000));
+    QVERIFY(info.readAllStandardOutput().contains("(A4)"));
   }
 
   // One row per dispatcher call, with the clock's flags: the restart and tick
@@ -247,7 +488,12 @@ class TestExamples : public QObject {
   // The synapse (blue) charges while the step's pulse lasts (ticks 100 to
   // 399) and discharges after it; the dendrite behind it (red) follows more
   // slowly. Outside the pulse both rest at the resting potential.
+  void chargingAndDecay_data() {
+    QTest::addColumn<bool>("saved");
+    addPlanRows();
+  }
   void chargingAndDecay() {
+    useRowPlans();
     const Trace t = runExample("charging_and_decay", 1000);
     const auto s = t.firstSweep();
     QCOMPARE(s.size(), size_t(1000));
@@ -272,7 +518,12 @@ class TestExamples : public QObject {
   // A regular spiking soma: a train of spikes while the pulse lasts (100 to
   // 799), none before it, spike intervals lengthening as it adapts, peaks
   // never above the spike cut-off.
+  void rsSpikeTrain_data() {
+    QTest::addColumn<bool>("saved");
+    addPlanRows();
+  }
   void rsSpikeTrain() {
+    useRowPlans();
     const Trace t = runExample("rs_spike_train", 1000);
     const std::vector<int> spikes = t.spikes("Scope_Red");
     QVERIFY2(spikes.size() >= 10, qPrintable(QString::number(spikes.size())));
@@ -289,7 +540,12 @@ class TestExamples : public QObject {
   // the k-th of the part before it. A segment integrates what reaches it, so
   // the delay per segment varies and a spike that comes too soon after the
   // last one may be lost on the way, but most get through.
+  void axonChainPassesSpikes_data() {
+    QTest::addColumn<bool>("saved");
+    addPlanRows();
+  }
   void axonChainPassesSpikes() {
+    useRowPlans();
     const Trace t = runExample("axon_chain", 1000);
     const std::vector<std::vector<int>> chain = {t.spikes("Scope_Black"), t.spikes("Scope_Blue"), t.spikes("Scope_Red"),
                                                  t.spikes("Scope_Green")};
@@ -300,14 +556,22 @@ class TestExamples : public QObject {
         QVERIFY2(chain[n][k] > chain[n - 1][k], qPrintable(QStringLiteral("segment %1, spike %2").arg(n).arg(k)));
     }
     QVERIFY(chain[3].size() * 4 >= chain[0].size() * 3);
-    // The first spike crosses each segment within a few ticks.
-    for (size_t n = 1; n < chain.size(); ++n) QVERIFY(chain[n][0] - chain[n - 1][0] <= 10);
+    // The first spike crosses each segment in 3 to 6 ticks, as the hint says.
+    for (size_t n = 1; n < chain.size(); ++n) {
+      const int delay = chain[n][0] - chain[n - 1][0];
+      QVERIFY2(delay >= 3 && delay <= 6, qPrintable(QStringLiteral("segment %1: %2 ticks").arg(n).arg(delay)));
+    }
   }
 
   // The same weak drive makes the blue neuron fire now and then; the red one,
   // with an inhibitory synapse on its dendrite, stays below threshold and
   // below rest before the drive starts.
+  void inhibitionHoldsBelowThreshold_data() {
+    QTest::addColumn<bool>("saved");
+    addPlanRows();
+  }
   void inhibitionHoldsBelowThreshold() {
+    useRowPlans();
     const Trace t = runExample("inhibition", 1000);
     QVERIFY(t.spikes("Scope_Blue").size() >= 5);
     QVERIFY(t.spikes("Scope_Red").empty());
@@ -321,7 +585,12 @@ class TestExamples : public QObject {
   // With STDP on, every spike lowers the synapse's weight: three sweeps into
   // the run the synapse passes on less at the same tick, and the soma fires
   // less often than in the first sweep.
+  void stdpLowersTheWeight_data() {
+    QTest::addColumn<bool>("saved");
+    addPlanRows();
+  }
   void stdpLowersTheWeight() {
+    useRowPlans();
     const Trace t = runExample("stdp_weight", 3002, "Synapse_1");
     std::map<int, std::map<int, size_t>> sweeps;  // sweep -> tick -> row
     int sweep = 0;
@@ -432,6 +701,74 @@ class TestExamples : public QObject {
     }
   }
 
+  // A session that opened an example, ran it and saved it leaves a plan that
+  // fires exactly as the shipped one: every probe marks the same spikes at
+  // the same ticks, sweep after sweep.
+  void programSaveKeepsTheSpikes() {
+    for (const QString& stem : examplePlanStems()) {
+      const QStringList args{QStringLiteral("--steps"), QStringLiteral("2002"), QStringLiteral("--spikes")};
+      const Run shipped = runner(QStringList(args) << QStringLiteral(KINETRA_EXAMPLES_DIR "/") + stem + ".pln");
+      const Run saved = runner(QStringList(args) << savedFolder + QLatin1Char('/') + stem + ".pln");
+      QCOMPARE(shipped.exitCode, 0);
+      QCOMPARE(saved.exitCode, 0);
+      const Trace a = parse(shipped.out), b = parse(saved.out);
+      QCOMPARE(a.header, b.header);
+      int spikes = 0;
+      for (const QString& column : a.header) {
+        if (!column.endsWith(QLatin1String(".spike"))) continue;
+        for (size_t r = 0; r < a.rows.size(); ++r) {
+          QVERIFY2(a.cell(r, column) == b.cell(r, column),
+                   qPrintable(QStringLiteral("%1 %2 row %3").arg(stem, column).arg(r)));
+          spikes += a.cell(r, column) == QLatin1String("1") ? 1 : 0;
+        }
+      }
+      if (stem.startsWith(QLatin1String("neuron_"))) QVERIFY2(spikes > 0, qPrintable(stem));
+    }
+  }
+
+  // The sizes a part was created with are no saved size: an example (each
+  // holds them for every part it did not resize) runs exactly as the same
+  // plan with those sections taken out, which is how a circuit built new runs.
+  void createdSizesRunAsNoSizes() {
+    // Created "Length" and "Diameter" texts per frame.
+    const std::map<QString, std::pair<QString, QString>> created = {{"TSynapseFrame1", {"100.0", "0.5"}},
+                                                                    {"TDendriteFrame1", {"100.0", "0.5"}},
+                                                                    {"TSomaFrame1", {"51.0", "50.0"}},
+                                                                    {"TAxonFrame1", {"20.0", "20.0"}}};
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString& stem : examplePlanStems()) {
+      const QString shippedPlan = QStringLiteral(KINETRA_EXAMPLES_DIR "/") + stem + ".pln";
+      const QByteArray packed = contents(shippedPlan);
+      const std::optional<std::string> ini = kinetra::store::inflateStream(packed.toStdString());
+      QVERIFY(ini);
+      QString text = QString::fromStdString(kinetra::store::cp1252ToUtf8(*ini));
+      int removed = 0;
+      for (const auto& [frame, sizes] : created) {
+        for (const auto& [field, value] : {std::pair{QStringLiteral("nsLength"), sizes.first},
+                                           std::pair{QStringLiteral("nsDiameter"), sizes.second}}) {
+          const QRegularExpression section(QStringLiteral("\\[frm[A-Za-z]+_\\d+\\.%1\\.%2\\]\r\nText=%3\r\n\r\n")
+                                               .arg(frame, field, QRegularExpression::escape(value)));
+          removed += static_cast<int>(text.count(section));
+          text.remove(section);
+        }
+      }
+      QVERIFY2(removed >= 200, qPrintable(stem));
+      const QString bare = dir.filePath(stem + ".pln");
+      QFile out(bare);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      const std::string bytes = kinetra::store::deflateStream(kinetra::store::utf8ToCp1252(text.toStdString()));
+      out.write(bytes.data(), static_cast<qint64>(bytes.size()));
+      out.close();
+      const QStringList args{QStringLiteral("--steps"), QStringLiteral("1001"), QStringLiteral("--spikes"),
+                             QStringLiteral("--watch"), QStringLiteral("Dendrite_1,Soma_1,Axon_1")};
+      const Run a = runner(QStringList(args) << shippedPlan);
+      const Run b = runner(QStringList(args) << bare);
+      QCOMPARE(a.exitCode, 0);
+      QVERIFY2(a.out == b.out, qPrintable(stem));
+    }
+  }
+
   // Every example plan in the folder runs a sweep through the runner, and
   // each probe it wires draws a trace that leaves rest somewhere.
   void everyExampleRunsAndMovesItsProbes() {
@@ -451,64 +788,75 @@ class TestExamples : public QObject {
     }
   }
 
-  // Each neuron type's example, Soma_1 watched: a spike is a rise of its
-  // potential through 40 mV above rest. Spikes only while Step_1 drives it
-  // (from tick 100, or 300 after the inhibitory hold), and the pattern that
-  // tells the type apart, in inter-spike intervals (ticks).
+  // Each neuron type's example at resolution 0.5 (a sweep of 500 ticks,
+  // 250 ms): the spikes the probe marks, only while Step_1 drives the soma
+  // (ticks 20 to 499) and never while inhibition holds it (180 to 309), and
+  // the pattern its hint promises, in inter-spike intervals (ticks).
   void neuronTypesShowTheirCharacter_data() {
     QTest::addColumn<QString>("plan");
-    QTest::addColumn<int>("from");
-    QTest::newRow("RS") << "neuron_rs" << 100;
-    QTest::newRow("IB") << "neuron_ib" << 100;
-    QTest::newRow("CH") << "neuron_ch" << 100;
-    QTest::newRow("LTS") << "neuron_lts" << 100;
-    QTest::newRow("FS") << "neuron_fs" << 100;
-    QTest::newRow("TC") << "neuron_tc" << 300;
-    QTest::newRow("RTN") << "neuron_rtn" << 300;
+    QTest::addColumn<bool>("saved");
+    for (const char* type : {"rs", "ib", "ch", "lts", "fs", "tc", "rtn"}) {
+      const QString plan = QStringLiteral("neuron_") + QLatin1String(type);
+      QTest::newRow(qPrintable(plan + QStringLiteral(" shipped"))) << plan << false;
+      QTest::newRow(qPrintable(plan + QStringLiteral(" saved by the program"))) << plan << true;
+    }
   }
   void neuronTypesShowTheirCharacter() {
     QFETCH(QString, plan);
-    QFETCH(int, from);
-    const Trace t = runExample(plan.toUtf8().constData(), 1000, QStringLiteral("Soma_1"));
+    useRowPlans();
+    QStringList args{QStringLiteral("--steps"), QStringLiteral("500"), QStringLiteral("--spikes"),
+                     example(qPrintable(plan))};
+    const Run r = runner(args);
+    QCOMPARE(r.exitCode, 0);
+    const Trace t = parse(r.out);
+    const auto sweep = t.firstSweep();
+    QCOMPARE(sweep.size(), size_t(500));
     std::vector<int> spikes;
-    double before = 0;
-    for (const auto& [tick, row] : t.firstSweep()) {
-      const double v = t.num(row, "Soma_1.mV");
-      if (v >= 40 && before < 40) spikes.push_back(tick);
-      before = v;
-    }
-    QVERIFY2(spikes.size() >= 5, qPrintable(QString::number(spikes.size())));
-    QVERIFY(spikes.front() > from);
-    QVERIFY(spikes.back() < 950);
+    for (const auto& [tick, row] : sweep)
+      if (t.cell(row, "Scope_Red.spike") == QLatin1String("1")) spikes.push_back(tick);
     std::vector<int> gaps;
     for (size_t i = 1; i < spikes.size(); ++i) gaps.push_back(spikes[i] - spikes[i - 1]);
-    const int shortest = *std::min_element(gaps.begin(), gaps.end());
-    const int longest = *std::max_element(gaps.begin(), gaps.end());
-    const auto shortGaps = std::count_if(gaps.begin(), gaps.end(), [](int g) { return g < 20; });
-    const QString code = QString::fromLatin1(QTest::currentDataTag());
-    const QString what = code + QStringLiteral(" intervals:") +
-                         std::accumulate(gaps.begin(), gaps.end(), QString(),
+    const QString what = plan + QStringLiteral(" spikes:") +
+                         std::accumulate(spikes.begin(), spikes.end(), QString(),
                                          [](const QString& a, int g) { return a + ' ' + QString::number(g); });
-    if (code == "RS") {  // regular, a little slower after the first
-      QVERIFY2(shortest > 50 && longest < 1.3 * shortest && gaps.front() <= gaps.back(), qPrintable(what));
-    } else if (code == "IB") {  // a burst at the onset, then single spikes
-      QVERIFY2(gaps[0] < 25 && gaps[1] < 40 && std::all_of(gaps.begin() + 2, gaps.end(), [](int g) { return g > 60; }),
+    QVERIFY2(spikes.size() >= 5 && spikes.front() > 20, qPrintable(what));
+    auto mean = [](auto from, auto to) { return std::accumulate(from, to, 0.0) / static_cast<double>(to - from); };
+    if (plan == "neuron_rs") {  // adapting: the intervals lengthen, then hold
+      QVERIFY2(spikes.size() >= 12 && gaps.front() * 1.25 < gaps.back() && std::is_sorted(gaps.begin(), gaps.end()),
                qPrintable(what));
-    } else if (code == "CH") {  // burst after burst
-      QVERIFY2(shortGaps * 2 >= static_cast<long>(gaps.size()) && longest > 30, qPrintable(what));
-    } else if (code == "LTS") {  // a quick start that slows to a steady pace
-      QVERIFY2(gaps[0] * 1.5 < gaps[2] && shortGaps == 0, qPrintable(what));
-    } else if (code == "FS") {  // fast and steady
-      QVERIFY2(spikes.size() >= 25 && longest < 1.4 * shortest, qPrintable(what));
-    } else {  // TC, RTN: a burst at release from the hold, slower spikes after
-      QVERIFY2(gaps[0] < 20 && gaps.back() > 3 * gaps[0], qPrintable(what));
+    } else if (plan == "neuron_ib") {  // a quick group at the onset, then single spikes
+      QVERIFY2(gaps.size() >= 6 && mean(gaps.begin(), gaps.begin() + 3) * 2 < mean(gaps.end() - 3, gaps.end()),
+               qPrintable(what));
+    } else if (plan == "neuron_ch") {  // bursts of close spikes, again and again
+      const auto pauses = std::count_if(gaps.begin(), gaps.end(), [](int g) { return g > 30; });
+      const auto within = std::count_if(gaps.begin(), gaps.end(), [](int g) { return g <= 16; });
+      QVERIFY2(pauses >= 4 && within >= 2 * pauses, qPrintable(what));
+    } else if (plan == "neuron_lts") {  // a quick start slowing to a steady pace
+      QVERIFY2(spikes.size() >= 12 && gaps.front() * 1.15 < gaps.back(), qPrintable(what));
+    } else if (plan == "neuron_fs") {  // fast, and no slower at the end than at the start
+      QVERIFY2(spikes.size() >= 20 && mean(gaps.end() - 5, gaps.end()) <= mean(gaps.begin(), gaps.begin() + 5),
+               qPrintable(what));
+    } else {  // TC, RTN: tonic from rest, silent while held, a burst at release
+      std::vector<int> before, after;
+      for (int s : spikes) {
+        QVERIFY2(s < 180 || s >= 310, qPrintable(what));
+        (s < 180 ? before : after).push_back(s);
+      }
+      QVERIFY2(before.size() >= 2 && after.size() >= 3, qPrintable(what));
+      const int tonic = before[1] - before[0];
+      QVERIFY2((after[1] - after[0]) * 2 < tonic, qPrintable(what));
     }
   }
 
   // Two pulses through two synapses onto one dendrite: while both last
   // (300 to 499) the dendrite stands about twice as far above rest as while
   // one does; each synapse's own trace is the same either way.
+  void twoSynapsesSumOnTheDendrite_data() {
+    QTest::addColumn<bool>("saved");
+    addPlanRows();
+  }
   void twoSynapsesSumOnTheDendrite() {
+    useRowPlans();
     const Trace t = runExample("synapses_summing", 1000);
     const auto s = t.firstSweep();
     const double one = t.num(s.at(250), "Scope_Red") - kRest;
@@ -520,7 +868,12 @@ class TestExamples : public QObject {
   }
 
   // The staircase: each further step of current makes the soma fire faster.
+  void rateRisesWithCurrent_data() {
+    QTest::addColumn<bool>("saved");
+    addPlanRows();
+  }
   void rateRisesWithCurrent() {
+    useRowPlans();
     const Trace t = runExample("current_steps", 1000);
     const std::vector<int> spikes = t.spikes("Scope_Red");
     auto count = [&](int from, int to) {
@@ -538,7 +891,12 @@ class TestExamples : public QObject {
   // The help pages' experiments on the example plans ("run." numbers in the
   // pages): the axon page's chain, the synapse page's STDP sweeps, the cells
   // and ions page's inhibition.
+  void helpPagesExamplePlans_data() {
+    QTest::addColumn<bool>("saved");
+    addPlanRows();
+  }
   void helpPagesExamplePlans() {
+    useRowPlans();
     std::map<std::string, double> measured;
     {
       const Trace t = runExample("axon_chain", 1000, QStringLiteral("Soma_1,Axon_1,Axon_2,Axon_3"));
@@ -588,8 +946,6 @@ class TestExamples : public QObject {
   }
 };
 
-std::unique_ptr<QObject> makeTestExamples() {
-  return std::make_unique<TestExamples>();
-}
+KINETRA_UI_TEST(TestExamples)
 
 #include "test_examples.moc"

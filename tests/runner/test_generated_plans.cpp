@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "runner.h"
-#include "runner_test_classes.h"
 #include "sim/circuit.h"
 #include "sim/soma.h"
 #include "sim/synapse.h"
@@ -20,6 +19,7 @@
 #include "store/zlib_stream.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/startup.h"
+#include "ui_test_registry.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ struct PlanDescription {
   Rows rows;
   std::map<std::string, std::string> fields;  // section -> Text
   std::vector<std::string> checkedMenuItems;
+  std::string ipspLevel;  // the IPSP window's "Level"; empty: none stored
 
   std::string iniText() const {
     std::string text;
@@ -38,6 +39,10 @@ struct PlanDescription {
     for (const std::string& item : checkedMenuItems) {
       section("frmBodyPlan." + item);
       text += "Checked=1\r\n\r\n";
+    }
+    if (!ipspLevel.empty()) {
+      section("frmIPSP");
+      text += "Level=" + ipspLevel + "\r\n\r\n";
     }
     for (const auto& [name, value] : fields) {
       section(name);
@@ -147,10 +152,36 @@ class TestGeneratedPlans : public QObject {
       QCOMPARE(diamond.weight.position(), 1 - diamond.spikes);
     }
   }
+
+  // The level of inhibition comes back from the plan, relative to rest, and
+  // an inhibitory row delivers it from the first tick; a plan without it
+  // keeps the window's own -10 mV. The program's save writes what the window
+  // holds, so the next start has it again.
+  void ipspLevelKeptInThePlan() {
+    struct Case {
+      std::string stored;
+      double level;  // relative to rest [mV]
+    };
+    for (const Case& c : {Case{"-20", -20}, Case{"-15", -15}, Case{"", -10}, Case{"junk", -10}, Case{"-40", -20}}) {
+      PlanDescription plan;
+      plan.rows = {{"Step_1", "Soma_1"}, {"Soma_1", "Scope_Red"}};
+      plan.ipspLevel = c.stored;
+      QTemporaryDir dir;
+      QVERIFY(dir.isValid());
+      const QString file = dir.filePath(QStringLiteral("ipsp.pln"));
+      QVERIFY(plan.writeTo(file));
+      {
+        kinetra::runner::Runner runner(file, {}, true);
+        const kinetra::Circuit& circuit = runner.windows().mainWindow().circuit();
+        QCOMPARE(static_cast<double>(circuit.IPSP), static_cast<double>(circuit.FVr) + c.level);
+      }
+      kinetra::runner::Runner again(file, {});
+      const kinetra::Circuit& circuit = again.windows().mainWindow().circuit();
+      QCOMPARE(static_cast<double>(circuit.IPSP), static_cast<double>(circuit.FVr) + c.level);
+    }
+  }
 };
 
-std::unique_ptr<QObject> makeTestGeneratedPlans() {
-  return std::make_unique<TestGeneratedPlans>();
-}
+KINETRA_UI_TEST(TestGeneratedPlans)
 
 #include "test_generated_plans.moc"

@@ -9,28 +9,13 @@
 #include "sim/axon.h"
 #include "sim/circuit.h"
 #include "sim/neuron_types.h"
+#include "tick_messages.h"
 
 using namespace kinetra;
+using kinetra::tick_messages::sinkCall;
+using kinetra::tick_messages::sourceCall;
 
 namespace {
-
-TSetMessage inputCall(int tick, SignalValue mv, const std::string& source, const std::string& sink) {
-  TSetMessage m;
-  m.Command = false;
-  m.Tick = tick;
-  m.mvSourceIn = mv;
-  m.SourceName = source;
-  m.SinkName = sink;
-  return m;
-}
-
-TSetMessage stepCall(int tick, const std::string& source) {
-  TSetMessage m;
-  m.Command = true;
-  m.Tick = tick;
-  m.SourceName = source;
-  return m;
-}
 
 struct AxonFixture : ::testing::Test {
   Circuit circuit;
@@ -45,8 +30,8 @@ TEST_F(AxonFixture, OnARunRestartItStepsWithNoInput) {
   axon.TAxonFrame1.btnResetDimensionsClick();
   auto run = [&](int t, TResetMessage reset) {
     axon.ProcessResetFunctionMessage(reset);
-    axon.ProcessSetFunctionMessage(inputCall(t, 30.0, "Soma_1", "Axon_1"));
-    axon.ProcessSetFunctionMessage(stepCall(t, "Axon_1"));
+    axon.ProcessSetFunctionMessage(sinkCall(t, 30.0, "Soma_1", "Axon_1"));
+    axon.ProcessSetFunctionMessage(sourceCall(t, "Axon_1"));
   };
   run(0, {true, true});
   EXPECT_EQ(axon.Tag().mV, SignalValue(0.0));  // tick 0 never steps
@@ -75,10 +60,10 @@ TEST_F(AxonFixture, ASpikeIsPassedOnWithinTheSameTick) {
   for (int t = 0; t < 300 && !fired; ++t) {
     first.ProcessResetFunctionMessage({t == 0, t != 0});
     second.ProcessResetFunctionMessage({t == 0, t != 0});
-    first.ProcessSetFunctionMessage(inputCall(t, 10.0, "Soma_1", "Axon_1"));
-    first.ProcessSetFunctionMessage(stepCall(t, "Axon_1"));
-    second.ProcessSetFunctionMessage(inputCall(t, first.Tag().mV, "Axon_1", "Axon_2"));
-    second.ProcessSetFunctionMessage(stepCall(t, "Axon_2"));
+    first.ProcessSetFunctionMessage(sinkCall(t, 10.0, "Soma_1", "Axon_1"));
+    first.ProcessSetFunctionMessage(sourceCall(t, "Axon_1"));
+    second.ProcessSetFunctionMessage(sinkCall(t, first.Tag().mV, "Axon_1", "Axon_2"));
+    second.ProcessSetFunctionMessage(sourceCall(t, "Axon_2"));
     if (first.Tag().mV == SignalValue(10.0)) {  // c - vr: the first segment fired
       fired = true;
       ASSERT_EQ(f2.arrMvIn.size(), 1u);
@@ -93,14 +78,14 @@ TEST_F(AxonFixture, SwitchedOffPublishesRestAndKeepsItsState) {
   axon.TAxonFrame1.btnResetDimensionsClick();
   for (int t = 0; t < 4; ++t) {
     axon.ProcessResetFunctionMessage({t == 0, t != 0});
-    axon.ProcessSetFunctionMessage(inputCall(t, 20.0, "Soma_1", "Axon_1"));
-    axon.ProcessSetFunctionMessage(stepCall(t, "Axon_1"));
+    axon.ProcessSetFunctionMessage(sinkCall(t, 20.0, "Soma_1", "Axon_1"));
+    axon.ProcessSetFunctionMessage(sourceCall(t, "Axon_1"));
   }
   const float v = axon.TAxonFrame1.Vout;
   axon.setOn(false);
   axon.ProcessResetFunctionMessage({false, true});
-  axon.ProcessSetFunctionMessage(inputCall(4, 20.0, "Soma_1", "Axon_1"));
-  axon.ProcessSetFunctionMessage(stepCall(4, "Axon_1"));
+  axon.ProcessSetFunctionMessage(sinkCall(4, 20.0, "Soma_1", "Axon_1"));
+  axon.ProcessSetFunctionMessage(sourceCall(4, "Axon_1"));
   EXPECT_EQ(axon.Tag().mV, SignalValue(0.0));
   EXPECT_EQ(axon.TAxonFrame1.Vout, v);
 }
@@ -112,7 +97,7 @@ TEST_F(AxonFixture, AnOverflowingVoltageStepRestoresTheDefaultDimensions) {
   EXPECT_EQ(f.nsLength.text(), "20.0");
   axon.ProcessResetFunctionMessage({true, true});
   f.Vout = 1e20f;  // k v^2 no longer fits a float
-  axon.ProcessSetFunctionMessage(stepCall(1, "Axon_1"));
+  axon.ProcessSetFunctionMessage(sourceCall(1, "Axon_1"));
   EXPECT_EQ(f.nsLength.text(), "50.0");
   EXPECT_EQ(f.nsDiameter.text(), "50.0");
   ASSERT_TRUE(axon.Tag().mV.isNumber());

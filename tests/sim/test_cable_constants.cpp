@@ -176,18 +176,24 @@ TEST(CableConstants, AConstantBeyondAFloatRestoresTheDefaultDimensions) {
 }
 
 // A plan that gives back a part's length and diameter computes its constants
-// there and then, even when the fields already showed those texts (as
-// created: nothing would have been computed), and the part publishes Rm + Ra
-// before its first tick.
-TEST(CableConstants, RestoredDimensionsComputeAtOnceForEveryKind) {
+// there and then, even when the fields already showed those texts, and the
+// part publishes Rm + Ra before its first tick. Texts equal to the created
+// ones are no saved size: the part stays exactly as a new one (a synapse has
+// computed its size at creation, the others nothing yet).
+TEST(CableConstants, RestoredDimensionsComputeAtOnceUnlessAsCreated) {
   struct Case {
     CableKind kind;
     const char* length;
     const char* diameter;
+    bool asCreated;
   };
   const Case cases[] = {
-      {CableKind::Synapse, "100.0", "0.5"}, {CableKind::Dendrite, "100.0", "0.5"}, {CableKind::Dendrite, "200", "1.0"},
-      {CableKind::Soma, "51.0", "50.0"},    {CableKind::Soma, "60", "45"},         {CableKind::Axon, "20.0", "20.0"},
+      {CableKind::Synapse, "100.0", "0.5", true},  {CableKind::Synapse, "40", "2.5", false},
+      {CableKind::Dendrite, "100.0", "0.5", true}, {CableKind::Dendrite, "200", "1.0", false},
+      {CableKind::Dendrite, "100", "1.5", false},  {CableKind::Dendrite, "100.0", "1.0", false},
+      {CableKind::Soma, "51.0", "50.0", true},     {CableKind::Soma, "60", "45", false},
+      {CableKind::Soma, "50", "50", false},        {CableKind::Axon, "20.0", "20.0", true},
+      {CableKind::Axon, "50", "50", false},        {CableKind::Axon, "20", "21", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << ": " << c.length << " x " << c.diameter);
@@ -196,11 +202,14 @@ TEST(CableConstants, RestoredDimensionsComputeAtOnceForEveryKind) {
     EXPECT_TRUE(comp.nsLength.restoreText(c.length));
     EXPECT_TRUE(comp.nsDiameter.restoreText(c.diameter));
     CableCompartment expected(c.kind);
-    expected.CalcCableConstants(um(std::stod(c.length)), um(std::stod(c.diameter)));
+    if (c.asCreated)
+      expected.InitCableConstants();
+    else
+      expected.CalcCableConstants(um(std::stod(c.length)), um(std::stod(c.diameter)));
     EXPECT_EQ(comp.Rm, expected.Rm);
     EXPECT_EQ(comp.Ra, expected.Ra);
-    EXPECT_EQ(comp.Length, um(std::stod(c.length)));
-    EXPECT_EQ(comp.TagRec.Rin.toDouble(), expected.inputResistance());
+    EXPECT_EQ(comp.Length, c.asCreated ? 0.0f : um(std::stod(c.length)));
+    EXPECT_EQ(comp.TagRec.Rin, expected.TagRec.Rin);
   }
 }
 

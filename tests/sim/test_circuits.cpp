@@ -141,8 +141,8 @@ TEST(Circuits, RestoredSizesHoldFromTheFirstTick) {
     bool publishesRmOnly;  // synapses and dendrites publish Rm after a message
   };
   const Case cases[] = {
-      {"Dendrite_1", "200", "1.0", true}, {"Dendrite_1", "100.0", "0.5", true}, {"Synapse_1", "40", "2.5", true},
-      {"Soma_1", "60", "45", false},      {"Soma_1", "51.0", "50.0", false},    {"Axon_1", "20.0", "20.0", false},
+      {"Dendrite_1", "200", "1.0", true}, {"Dendrite_1", "100", "1.5", true}, {"Synapse_1", "40", "2.5", true},
+      {"Soma_1", "60", "45", false},      {"Soma_1", "50", "50", false},      {"Axon_1", "50", "50", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.part << " " << c.length << " x " << c.diameter);
@@ -167,6 +167,42 @@ TEST(Circuits, RestoredSizesHoldFromTheFirstTick) {
     const double mv = rig.part<StepPart>("Step_1").Tag().mV.toDouble();
     EXPECT_NEAR(mv, static_cast<double>(static_cast<float>(c.publishesRmOnly ? rm : rin)) * 10.0 * 1e-6, 1e-9);
   }
+}
+
+// A plan written before its parts ran holds the sizes they were created with;
+// restored, those are no saved size, and the circuit runs exactly as the same
+// circuit built new: the same record from every part on every tick, spikes
+// down the axon included.
+TEST(Circuits, CreatedSizesRestoredRunAsANewCircuit) {
+  const Rows rows = {{"Step_1", "Synapse_1"}, {"Synapse_1", "Dendrite_1"}, {"Dendrite_1", "Soma_1"},
+                     {"Soma_1", "Axon_1"},    {"Axon_1", "Axon_2"},        {"Axon_2", "Scope_Red"}};
+  const std::vector<std::string> parts = {"Synapse_1", "Dendrite_1", "Soma_1", "Axon_1", "Axon_2"};
+  CircuitRig fresh(rows), restored(rows);
+  for (CircuitRig* rig : {&fresh, &restored}) {
+    StepPart& step = rig->part<StepPart>("Step_1");
+    step.TStepFrame1.nsCurrent.setValue(5);
+    step.TStepFrame1.nsStart.setValue(10);
+    step.TStepFrame1.nsWidth.setValue(600);
+  }
+  for (const std::string& name : parts) {
+    CableCompartment& cable = restored.cable(name);
+    ASSERT_TRUE(cable.nsLength.restoreText(cable.nsLength.text()));
+    ASSERT_TRUE(cable.nsDiameter.restoreText(cable.nsDiameter.text()));
+  }
+  int axonSpikes = 0;
+  for (int t = 0; t < 700; ++t) {
+    fresh.tick(t);
+    restored.tick(t);
+    for (const std::string& name : parts) {
+      const TTagRec a = fresh.circuit.directory.find(name).Tag();
+      const TTagRec b = restored.circuit.directory.find(name).Tag();
+      ASSERT_TRUE(a.mV == b.mV && a.Uout == b.Uout && a.Rin == b.Rin) << name << " tick " << t;
+    }
+    if (fresh.circuit.directory.find("Axon_2").Tag().spikeOut) ++axonSpikes;
+  }
+  // The fresh axon segments take their default size and pass the soma's spikes.
+  EXPECT_GT(axonSpikes, 5);
+  EXPECT_NEAR(restored.cable("Axon_1").nsLength.value(), 50.0, 1e-3);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "sim/circuit.h"
 #include "sim/dendrite.h"
 #include "sim/synapse.h"
+#include "tick_messages.h"
 
 namespace kinetra {
 namespace {
@@ -48,23 +49,12 @@ struct DendriteRig {
   DendritePart& dendrite(const std::string& name) { return static_cast<DendritePart&>(circuit.directory.find(name)); }
   // `source` delivers to `sink` as the dispatcher would on a sink call.
   void deliver(const std::string& source, const std::string& sink, SignalValue v, int tick = 1) {
-    TSetMessage m;
-    m.Command = false;
-    m.mvSourceIn = v;
-    m.Tick = tick;
-    m.SourceName = source;
-    m.SinkName = sink;
-    circuit.directory.find(sink).ProcessSetFunctionMessage(m);
+    circuit.directory.find(sink).ProcessSetFunctionMessage(tick_messages::sinkCall(tick, v, source, sink));
   }
   double compute(const std::string& name, int tick) {
-    TSetMessage m;
-    m.Command = true;
-    m.Tick = tick;
-    m.SourceName = name;
-    m.SinkName = "Soma_1";
     circuit.FTick = tick;
     Part& p = circuit.directory.find(name);
-    p.ProcessSetFunctionMessage(m);
+    p.ProcessSetFunctionMessage(tick_messages::sourceCall(tick, name, "Soma_1"));
     return p.Tag().mV.toDouble();
   }
   void spike(const std::string& dendriteName) {

@@ -366,8 +366,8 @@ TEST(HelpPages, SynapsesAndDendritesCableSummationStdp) {
     m[std::string("sd.sum-") + key] = peak;
   }
   // stdp_weight.pln: 5 pA for the whole sweep, STDP on; the weight after the
-  // first and the sixth sweep. The plan keeps the sizes its windows were
-  // created with, and loading it restores them.
+  // first and the sixth sweep. The plan holds the sizes its windows were
+  // created with; restored, they leave every part as new.
   {
     Bench b;
     b.circuit.STDP = true;
@@ -448,7 +448,12 @@ TEST(HelpPages, SomaCapacitancePicturesAndFiringRates) {
     EXPECT_GE(tc.spikes.front(), 220);  // nothing fires while it is held
     m["so.pic-tc-rebound"] = count(tc.spikes);
   }
-  m["so.pic-rtn-60"] = count(picture(7, 35, 36, 60).spikes);
+  {
+    const PictureRun rtn = picture(7, 35, 36, 60);
+    m["so.pic-rtn-60"] = count(rtn.spikes);
+    ASSERT_EQ(rtn.spikes.size(), 2u);
+    m["so.pic-rtn-60-isi"] = intervals(rtn.spikes).front();
+  }
   {
     const PictureRun rtn = picture(7, 35, 36, 60, 220, 280, 4);
     m["so.rtn-hold-pa"] = rtn.holdPa;
@@ -498,6 +503,11 @@ TEST(HelpPages, SomaCapacitancePicturesAndFiringRates) {
     m["so.rs-d20-isi"] = *std::min_element(isi.begin(), isi.end());
     EXPECT_LE(*std::max_element(isi.begin(), isi.end()), 20);
     m["so.rs-d20-spikes"] = count(d20.spikes);
+    // No jump at all: the intervals shorten instead of lengthening.
+    const PictureRun d0 = picture(1, 56, 57, 400, 20, 480, 0, 0);
+    m["so.rs-d0-spikes"] = count(d0.spikes);
+    m["so.rs-d0-first-isi"] = intervals(d0.spikes).front();
+    m["so.rs-d0-last-isi"] = intervals(d0.spikes).back();
   }
   expectPage("so.", m);
 }
@@ -528,7 +538,8 @@ TEST(HelpPages, CompleteNeuronWorkedCircuit) {
 
   // The whole circuit with the second neuron; Synapse_2's weight slider at a
   // position (1: untouched).
-  auto second = [&](int position, const char* spikesKey, const char* peakKey = nullptr) {
+  auto second = [&](int position, const char* spikesKey, const char* peakKey = nullptr,
+                    const char* medianIsiKey = nullptr) {
     Bench b;
     b.chain({"Step_1", "Synapse_1", "Dendrite_1", "Soma_1", "Axon_1", "Synapse_2", "Soma_2"});
     b.wire("Dendrite_1", "Scope_Blue");
@@ -549,11 +560,19 @@ TEST(HelpPages, CompleteNeuronWorkedCircuit) {
     });
     m[spikesKey] = count(soma2.ticks);
     if (peakKey) m[peakKey] = peak;
+    if (medianIsiKey) {
+      std::vector<int> isi = intervals(soma2.ticks);
+      std::nth_element(isi.begin(), isi.begin() + static_cast<std::ptrdiff_t>(isi.size() / 2), isi.end());
+      m[medianIsiKey] = isi[isi.size() / 2];
+    }
     if (position == 1) m["cn.axon-spikes"] = axonSpikes;
   };
   second(1, "cn.soma2-spikes", "cn.syn2-peak");
   second(-10, "cn.soma2-w-10");
   second(2, "cn.soma2-w2", "cn.syn2-peak-w2");
+  // Where the runaway sets in: the median interval between Soma_2's spikes.
+  second(5, "cn.soma2-w5", nullptr, "cn.soma2-w5-isi");
+  second(10, "cn.soma2-w10", nullptr, "cn.soma2-w10-isi");
 
   // Step_2 -> Synapse_3 -> Dendrite_1, IPSP chosen after (or before) wiring.
   auto inhibited = [&](double level, bool ipspFirst) {

@@ -7,6 +7,7 @@
 #include "sim/ipsp_level.h"
 #include "sim/neuron_types.h"
 #include "sim/soma.h"
+#include "tick_messages.h"
 
 using namespace kinetra;
 
@@ -15,12 +16,7 @@ namespace {
 float deliveredBySoma(Circuit& circuit) {
   SomaPart soma("Soma_1", circuit);
   soma.ProcessResetFunctionMessage({true, true});
-  TSetMessage m;
-  m.Command = false;
-  m.IPSP = true;
-  m.mvSourceIn = 33.0;
-  m.SourceName = "Synapse_1";
-  soma.ProcessSetFunctionMessage(m);
+  soma.ProcessSetFunctionMessage(tick_messages::sinkCall(0, 33.0, "Synapse_1", "", true));
   EXPECT_EQ(soma.TSomaFrame1.nlInput.value(), 0.0);  // inhibition leaves the read-outs alone
   return soma.TSomaFrame1.ppInput.back();
 }

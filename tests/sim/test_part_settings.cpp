@@ -53,16 +53,16 @@ TEST(PartSettings, EveryKindComesBackExactlyWithoutRecomputing) {
   };
   for (const auto& [name, change] : cases) {
     Part& part = circuit.directory.find(name);
-    const std::optional<PartSettings> before = partSettings(part);
+    const std::optional<PartSettings> before = part.settings();
     ASSERT_TRUE(before) << name;
     change(part);
-    ASSERT_NE(*partSettings(part), *before) << name;
-    restorePartSettings(part, *before);
-    EXPECT_EQ(*partSettings(part), *before) << name;
+    ASSERT_NE(*part.settings(), *before) << name;
+    part.restoreSettings(*before);
+    EXPECT_EQ(*part.settings(), *before) << name;
   }
   const auto& dendrite = as<DendritePart>(circuit.directory.find("Dendrite_1")).TDendriteFrame1;
   EXPECT_EQ(dendrite.Rm, 0.0f);
   EXPECT_EQ(dendrite.neRm.text(), "0");
   // The probes keep their settings on the chart.
-  EXPECT_FALSE(partSettings(circuit.directory.find("Scope_Red")));
+  EXPECT_FALSE(circuit.directory.find("Scope_Red").settings());
 }

@@ -8,6 +8,7 @@
 #include "sim/recording_chart.h"
 #include "sim/scope_probe.h"
 #include "sim/step.h"
+#include "tick_messages.h"
 
 using namespace kinetra;
 
@@ -25,14 +26,9 @@ std::ostream& operator<<(std::ostream& os, const Pt& p) {
   return os << (p.op == Op::MoveTo ? "M(" : "D(") << p.x << "," << p.y << ")";
 }
 
+// The row "Soma_1 -> Scope_Red" delivering `mv`.
 TSetMessage sinkCall(int tick, SignalValue mv) {
-  TSetMessage m;
-  m.Command = false;
-  m.Tick = tick;
-  m.mvSourceIn = mv;
-  m.SourceName = "Soma_1";
-  m.SinkName = "Scope_Red";
-  return m;
+  return tick_messages::sinkCall(tick, mv, "Soma_1", "Scope_Red");
 }
 
 struct ProbeFixture : ::testing::Test {

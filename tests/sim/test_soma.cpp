@@ -21,6 +21,7 @@
 #include "sim/soma.h"
 #include "sim/step.h"
 #include "sim/synapse.h"
+#include "tick_messages.h"
 
 using namespace kinetra;
 
@@ -36,24 +37,12 @@ class SpikeListener : public Part {
   std::vector<TbAPMessage> received;
 };
 
+// `source` delivering to Soma_1, and Soma_1's step for the row "Soma_1 -> Scope_Red".
 TSetMessage inputCall(int tick, SignalValue mv, const std::string& source, bool inhibitory = false) {
-  TSetMessage m;
-  m.Command = false;
-  m.Tick = tick;
-  m.mvSourceIn = mv;
-  m.SourceName = source;
-  m.SinkName = "Soma_1";
-  m.IPSP = inhibitory;
-  return m;
+  return tick_messages::sinkCall(tick, mv, source, "Soma_1", inhibitory);
 }
-
 TSetMessage stepCall(int tick) {
-  TSetMessage m;
-  m.Command = true;
-  m.Tick = tick;
-  m.SourceName = "Soma_1";
-  m.SinkName = "Scope_Red";
-  return m;
+  return tick_messages::sourceCall(tick, "Soma_1", "Scope_Red");
 }
 
 struct SomaFixture : ::testing::Test {

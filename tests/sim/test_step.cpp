@@ -7,19 +7,15 @@
 
 #include "sim/circuit.h"
 #include "sim/step.h"
+#include "tick_messages.h"
 
 using namespace kinetra;
 
 namespace {
 
+// The row "Step_1 -> Synapse_1", the synapse's input resistance `sinkRm` [kOhm].
 TSetMessage sourceCall(int tick, float sinkRm) {
-  TSetMessage m;
-  m.Command = true;
-  m.Tick = tick;
-  m.kohmSinkRm = sinkRm;
-  m.SourceName = "Step_1";
-  m.SinkName = "Synapse_1";
-  return m;
+  return tick_messages::sourceCall(tick, "Step_1", "Synapse_1", sinkRm);
 }
 
 struct StepFixture : ::testing::Test {

@@ -9,32 +9,13 @@
 #include "sim/dispatcher.h"
 #include "sim/step.h"
 #include "sim/synapse.h"
+#include "tick_messages.h"
 
 namespace kinetra {
 namespace {
 
 constexpr double kRm = 6366197.7;  // 100 x 0.5 um [kOhm]
 constexpr double kRa = 509295.8;
-
-TSetMessage sinkCall(SignalValue v, int tick, bool ipsp = false, const std::string& source = "Step_1") {
-  TSetMessage m;
-  m.Command = false;
-  m.mvSourceIn = v;
-  m.Tick = tick;
-  m.SourceName = source;
-  m.SinkName = "Synapse_1";
-  m.IPSP = ipsp;
-  return m;
-}
-
-TSetMessage sourceCall(int tick) {
-  TSetMessage m;
-  m.Command = true;
-  m.Tick = tick;
-  m.SourceName = "Synapse_1";
-  m.SinkName = "Dendrite_1";
-  return m;
-}
 
 // Drives one synapse by hand, the way the dispatcher would for the rows
 // "feeder -> Synapse_1" then "Synapse_1 -> sink".
@@ -47,9 +28,11 @@ struct SynapseRig {
     circuit.FTick = tick;
     syn.ProcessResetFunctionMessage(TResetMessage{resetX, resetY});
   }
-  void deliver(SignalValue v, bool ipsp = false) { syn.ProcessSetFunctionMessage(sinkCall(v, circuit.FTick, ipsp)); }
+  void deliver(SignalValue v, bool ipsp = false) {
+    syn.ProcessSetFunctionMessage(tick_messages::sinkCall(circuit.FTick, v, "Step_1", "Synapse_1", ipsp));
+  }
   double compute() {
-    syn.ProcessSetFunctionMessage(sourceCall(circuit.FTick));
+    syn.ProcessSetFunctionMessage(tick_messages::sourceCall(circuit.FTick, "Synapse_1", "Dendrite_1"));
     return syn.Tag().mV.toDouble();
   }
   // A tick in which one inhibitory delivery pushes exactly IPSP - FVr.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "store/file_io.h"
 #include "store/prop_save_file.h"
 #include "store/zlib_stream.h"
 
@@ -329,6 +331,58 @@ TEST_F(StoreFiles, DamagedOrHostileFilesGiveAMessageAndDefaults) {
   }
 }
 
+// A valid stream that holds no document of the owner's: refused with a
+// message naming the file, the store goes on with an empty document, and the
+// first save over the file keeps its bytes as the backup. Also a stream of
+// more sections or entries than any plan holds, which would otherwise take
+// gigabytes for a few megabytes of file.
+TEST_F(StoreFiles, AStreamThatHoldsNoPlanIsRefusedAndKeptAsTheBackup) {
+  std::string manySections, manyEntries = "[frmBodyPlan_XY]\r\n";
+  for (std::size_t i = 0; i <= TMemIniFileEx::kMaxSections; ++i) manySections += "[" + std::to_string(i) + "]\r\n";
+  for (std::size_t i = 0; i <= TMemIniFileEx::kMaxEntries; ++i) manyEntries += "k" + std::to_string(i) + "=1\r\n";
+  std::string noise(4000, '\0');
+  unsigned seed = 7;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  const struct {
+    const char* what;
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {"empty text", "", true},
+      {"random bytes", noise, true},
+      {"sections of something else", "[Other]\r\nk=v\r\n", true},
+      {"more sections than a plan holds", "[frmBodyPlan_XY]\r\n" + manySections, true},
+      {"more entries than a plan holds", manyEntries, true},
+      {"the main window's bounds", "[frmBodyPlan_XY]\r\nLeft=1\r\n", false},
+      {"only a component of the main window", "[FRMBODYPLAN.Grid]\r\nRowCount=120\r\n", false},
+  };
+  for (const auto& c : cases) {
+    messages_.clear();
+    fs::remove(working().string() + ".bak");
+    const std::string bytes = deflateStream(c.text);
+    spit(working(), bytes);
+    {
+      auto store = makeStore();
+      store->IsOwnDocument = [](const TMemIniFileEx& doc) {
+        return doc.SectionExists("frmBodyPlan_XY") || doc.HasSectionStartingWith("frmBodyPlan.");
+      };
+      store->LoadFile();
+      if (!c.refused) {
+        EXPECT_TRUE(messages_.empty()) << c.what;
+        store->SetDisableAll(true);
+        continue;
+      }
+      EXPECT_EQ(messages_, Strings{"The file \"" + working().string() + "\" is not a plan."}) << c.what;
+      EXPECT_TRUE(store->IniFile()->ReadSections().empty()) << c.what;
+      EXPECT_EQ(slurp(working()), bytes) << c.what;
+      store->WriteInteger("frmBodyPlan_XY", "Left", 5);
+    }  // the exit save
+    EXPECT_EQ(slurp(working().string() + ".bak"), bytes) << c.what;
+    EXPECT_EQ(inflateStream(slurp(working())), std::optional<std::string>("[frmBodyPlan_XY]\r\nLeft=5\r\n\r\n"))
+        << c.what;
+  }
+}
+
 TEST_F(StoreFiles, AFileBeyondTheSizeCapIsNotRead) {
   { std::ofstream out(working(), std::ios::binary); }
   fs::resize_file(working(), kMaxFileSize + 1);  // sparse: costs no disk
@@ -572,6 +626,26 @@ TEST_F(StoreFiles, KeepBackupHoldsOneCopyOfWhatIsAboutToBeReplaced) {
   fs::permissions(working(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// A save killed before its rename leaves "default.ini.~PID.N" behind: the
+// next save there removes those of processes that are gone, and keeps those of
+// a process still saving.
+TEST_F(StoreFiles, ASaveClearsTheTemporaryFilesOfKilledSaves) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = "default.ini.~" + std::to_string(child) + ".3";
+  const std::string live = "default.ini.~" + std::to_string(::getppid()) + ".0";
+  spit(dir_ / dead, "half a plan");
+  spit(dir_ / live, "being written");
+  spit(dir_ / "other.pln.~1.0", "not ours");
+  auto store = makeStore();
+  store->WriteInteger("A", "x", 1);
+  store->SaveFile();
+  EXPECT_EQ(filesInFolder(), (Strings{"default.ini", live, "other.pln.~1.0"}));
+  store->SetDisableAll(true);
+}
+
 TEST_F(StoreFiles, GlobalFileRegistration) {
   auto store = makeStore();
   store->SetDisableAll(true);
@@ -582,4 +656,52 @@ TEST_F(StoreFiles, GlobalFileRegistration) {
 }
 
 }  // namespace
+TEST_F(StoreFiles, SameFileThroughLinksByDeviceAndInode) {
+  const fs::path plan = dir_ / "plan.pln";
+  spit(plan, "plan");
+  spit(dir_ / "other.pln", "plan");
+  fs::create_hard_link(plan, dir_ / "hard.csv");
+  fs::create_symlink("plan.pln", dir_ / "soft.csv");
+  EXPECT_TRUE(sameFile(plan.string(), (dir_ / "hard.csv").string()));
+  EXPECT_TRUE(sameFile(plan.string(), (dir_ / "soft.csv").string()));
+  EXPECT_TRUE(sameFile(plan.string(), (dir_ / "." / "plan.pln").string()));
+  EXPECT_FALSE(sameFile(plan.string(), (dir_ / "other.pln").string()));  // equal bytes, another file
+  EXPECT_FALSE(sameFile(plan.string(), (dir_ / "none.csv").string()));
+}
+
+// What a kill in the middle of a save leaves is removed at the next start:
+// only this program's temporaries of the file and of its backup, only when
+// their process is gone.
+TEST_F(StoreFiles, StaleTemporariesOfAFileAndItsBackupAreRemoved) {
+  const std::string gone = "4194999";  // above any process id the system gives
+  const std::string alive = std::to_string(::getpid());
+  const Strings stale = {"default.ini.bak.~" + gone + ".12", "default.ini.~" + gone + ".0"};  // sorted
+  const Strings kept = {"default.ini",
+                        "default.ini.~" + alive + ".3",  // a save in progress
+                        "default.ini.~1.0",              // process 1 is always there
+                        "default.ini.~" + gone,          // not the form
+                        "default.ini.~" + gone + ".x",
+                        "default.ini.~." + gone,
+                        "default.ini.x~" + gone + ".0",
+                        "other.ini.~" + gone + ".0",  // another file's
+                        "default.ini.~" + gone + ".1.bak"};
+  for (const std::string& name : stale) spit(dir_ / name, "cut short");
+  for (const std::string& name : kept) spit(dir_ / name, "kept");
+  fs::create_symlink("default.ini", dir_ / ("default.ini.~" + gone + ".7"));  // a link is never removed
+  fs::create_directory(dir_ / ("default.ini.~" + gone + ".8"));
+
+  const Strings removed = removeStaleTemporaries(working().string());
+  Strings removedNames;
+  for (const std::string& r : removed) removedNames.push_back(fs::path(r).filename().string());
+  std::sort(removedNames.begin(), removedNames.end());
+  EXPECT_EQ(removedNames, stale);
+  Strings expected = kept;
+  expected.push_back("default.ini.~" + gone + ".7");
+  expected.push_back("default.ini.~" + gone + ".8");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filesInFolder(), expected);
+  // A folder that cannot be read, or a bare name, is no failure.
+  EXPECT_TRUE(removeStaleTemporaries((dir_ / "none" / "default.ini").string()).empty());
+}
+
 }  // namespace kinetra::store

@@ -24,6 +24,25 @@ TEST(TextCodec, Windows1252BothWays) {
   EXPECT_EQ(utf8ToCp1252("\xED\xA0\x80"), "???");  // an encoded surrogate
 }
 
+TEST(TextCodec, FreeTextSurvivesAsOneValueOfACompressedFile) {
+  struct Case {
+    std::string text, escaped, back;
+  };
+  const Case cases[] = {
+      {"one\ntwo\r\nthree\rfour", "one_#10_two_#10_three_#10_four", "one\ntwo\nthree\nfour"},
+      {"\u0394t = 20 ms\tok \u00B5m \u20AC", "_#916_t = 20 ms_#9_ok \u00B5m \u20AC",
+       "\u0394t = 20 ms\tok \u00B5m \u20AC"},
+      {"\U0001F600", "_#128512_", "\U0001F600"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(escapeTextValue(c.text), c.escaped);
+    // What the file holds loses nothing on its way through the code page.
+    EXPECT_EQ(unescapeTextValue(cp1252ToUtf8(utf8ToCp1252(escapeTextValue(c.text)))), c.back);
+  }
+  // Only a well-formed escape of a real character is read as one.
+  EXPECT_EQ(unescapeTextValue("_#_ _#0_ _#55296_ _#99999999_ _#12 _#65_"), "_#_ _#0_ _#55296_ _#99999999_ _#12 A");
+}
+
 TEST(TextCodec, ByteOrderMarkChoosesThePlainFileEncoding) {
   struct Case {
     std::string bytes;

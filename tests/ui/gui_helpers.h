@@ -1,15 +1,20 @@
 #pragma once
 // What the GUI tests do to the windows again and again, done as a user does
 // it: start the program's windows, press and drag icons, wire two parts by
-// two presses, type into a field; and an oscilloscope on a circuit of its own.
+// two presses, type into a field; an oscilloscope on a circuit of its own,
+// and a main window stand-in that notes what part windows ask of it.
+#include <QColor>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <QtGlobal>
+#include <optional>
+#include <vector>
 
 #include "sim/circuit.h"
 #include "sim/connection_table.h"
+#include "ui/parts/part_window_host.h"
 #include "ui/plan/startup.h"
 #include "ui/scope/oscilloscope.h"
 
@@ -71,6 +76,38 @@ struct OscilloscopeFixture {
   TfrmOscilloscope osc{circuit};
   // True once the window is on screen.
   bool show();
+};
+
+// --- part windows without a main window ---------------------------------------
+
+// Stands in for the main window behind part and probe windows and notes what
+// they ask of it.
+class FakePartWindowHost : public PartWindowHost {
+ public:
+  struct Colours {
+    QString name;
+    std::optional<QColor> fill, gradientEnd, font;
+  };
+  // The connection table and icon requests in order: "RemoveEntry Soma_3",
+  // "RenumberGrid", "dockIcon Soma_3", "PositionScopeIcon Scope_Red".
+  QStringList calls;
+  // Every recolouring of an icon, in order.
+  std::vector<Colours> colours;
+
+  void RemoveEntry(const QString& name) override { calls << QStringLiteral("RemoveEntry ") + name; }
+  void RenumberGrid() override { calls << QStringLiteral("RenumberGrid"); }
+  void dockIcon(const QString& name) override { calls << QStringLiteral("dockIcon ") + name; }
+  void PositionScopeIcon(const QString& name) override { calls << QStringLiteral("PositionScopeIcon ") + name; }
+  void setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
+                      std::optional<QColor> font) override {
+    colours.push_back({name, fill, gradientEnd, font});
+  }
+  // The names of the recoloured icons, in order.
+  QStringList colouredIcons() const {
+    QStringList names;
+    for (const Colours& c : colours) names << c.name;
+    return names;
+  }
 };
 
 }  // namespace kinetra::ui::test

@@ -1,10 +1,10 @@
-// Runs every registered GUI test class in one application on the offscreen
-// platform (unless a platform is chosen explicitly). No test may block on a
-// modal window: message boxes and file dialogs are answered by a hook that
-// records what would have been shown.
+// Runs the registered GUI test classes (all, or the one named first; see
+// ui_test_registry.h) in one application on the offscreen platform (unless a
+// platform is chosen explicitly). No test may block on a modal window:
+// message boxes and file dialogs are answered by a hook that records what
+// would have been shown.
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTest>
 #include <cstdio>
 
 #include "ui/common/dialogs.h"
@@ -12,6 +12,7 @@
 #include "ui_test_registry.h"
 
 int main(int argc, char** argv) {
+  if (kinetra::ui::test::listRegisteredTests(argc, argv)) return 0;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   app.setAttribute(Qt::AA_Use96Dpi);
@@ -29,29 +30,5 @@ int main(int argc, char** argv) {
   // write nothing: every test starts fresh, and nothing lands beside the binary.
   QTemporaryDir scratch;
   kinetra::ui::setDefaultWorkingFile(scratch.filePath(QStringLiteral("default.ini")), true);
-
-  // ui_tests [ClassName [qtest arguments...]]
-  QString only;
-  QStringList qtestArgs{QString::fromLocal8Bit(argv[0])};
-  for (int i = 1; i < argc; ++i) {
-    const QString arg = QString::fromLocal8Bit(argv[i]);
-    if (i == 1 && !arg.startsWith('-'))
-      only = arg;
-    else
-      qtestArgs << arg;
-  }
-
-  int failures = 0;
-  int ran = 0;
-  for (const auto& test : kinetra::ui::test::registeredTests()) {
-    if (!only.isEmpty() && only != QString::fromStdString(test.name)) continue;
-    auto object = test.create();
-    failures += QTest::qExec(object.get(), qtestArgs);
-    ++ran;
-  }
-  if (!only.isEmpty() && ran == 0) {
-    std::fprintf(stderr, "no registered test class named %s\n", qPrintable(only));
-    return 2;
-  }
-  return failures == 0 ? 0 : 1;
+  return kinetra::ui::test::runRegisteredTests(argc, argv);
 }

@@ -11,14 +11,12 @@ double linear(double channel) {
   return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
-// The shade a linear gradient paints at `t` (0 .. 1), mixed per channel as
-// the painter mixes it.
+}  // namespace
+
 QColor shadeAt(const QColor& from, const QColor& to, double t) {
   auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
   return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
 }
-
-}  // namespace
 
 double relativeLuminance(const QColor& colour) {
   return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());

@@ -7,6 +7,13 @@
 
 namespace kinetra::ui {
 
+// The grey of a window, a palette or an icon without a colour of its own.
+inline constexpr QColor kSilver(192, 192, 192);
+// A synapse's icon while it is on: silver excitatory, red inhibitory, the
+// colours its frame takes too (sim/synapse.h).
+inline constexpr QColor kExcitatorySynapse = kSilver;
+inline constexpr QColor kInhibitorySynapse(255, 0, 0);
+
 inline QColor toQColor(kinetra::Rgb colour) {
   return QColor(colour.r, colour.g, colour.b);
 }
@@ -16,6 +23,10 @@ inline QColor toQColor(kinetra::Rgb colour) {
 double relativeLuminance(const QColor& colour);
 // (lighter + 0.05) / (darker + 0.05): 1 for equal colours, 21 for black on white.
 double contrastRatio(const QColor& a, const QColor& b);
+
+// The shade a linear gradient from `from` to `to` paints at `t` (0 .. 1),
+// mixed per channel as the painter mixes it.
+QColor shadeAt(const QColor& from, const QColor& to, double t);
 
 // The contrast small text needs to be read comfortably.
 inline constexpr double kReadableContrast = 4.5;

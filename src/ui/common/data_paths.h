@@ -33,4 +33,19 @@ bool runsInstalled();
 // The folder of the example plans, or "".
 QString examplesFolder();
 
+// The user's data folder for a program called `program`, from the values of
+// XDG_DATA_HOME and HOME: XDG_DATA_HOME/program when that is an absolute
+// path, else HOME/.local/share/program when HOME is an absolute path other
+// than the root; "" when neither is usable (a missing or empty HOME would
+// otherwise put the folder at the root of the file system).
+QString userDataFolderFrom(const QString& xdgDataHome, const QString& home, const QString& program);
+// The same from this process's environment.
+QString userDataFolder(const QString& program);
+
+// A folder only this user may use, below `tempRoot` ("kinetra-UID"), made
+// with mode 0700 when missing; "" when it cannot be made or a folder of that
+// name is not this user's own private one (someone else may have put it, or
+// a link, there first).
+QString privateTemporaryFolderIn(const QString& tempRoot);
+
 }  // namespace kinetra::ui

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <deque>
 
+#include "ui/common/text.h"
+
 namespace kinetra::ui {
 
 namespace {
@@ -82,7 +84,10 @@ void present(QWidget* parent, const QString& text) {
 
 }  // namespace
 
-void showMessage(QWidget* parent, const QString& text) {
+void showMessage(QWidget* parent, const QString& fullText) {
+  // Text from a file can be any length; a box laid out for megabytes of it
+  // would keep the program busy for minutes.
+  const QString text = boundedMessage(fullText);
   if (mustWait()) {
     reporter().waiting.push_back({parent, text});
     scheduleDelivery();

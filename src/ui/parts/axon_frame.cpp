@@ -9,7 +9,7 @@
 namespace kinetra::ui {
 
 AxonFrameWidget::AxonFrameWidget(kinetra::AxonPart& part, QWidget* parent)
-    : PartFrameWidget(QStringLiteral("TAxonFrame1"), QColor(192, 220, 192), Qt::black, parent), part_(part) {
+    : PartFrameWidget(kinetra::PartFamily::Axon, parent), part_(part) {
   kinetra::TAxonFrame& f = part.TAxonFrame1;
 
   QGroupBox* dims = dimensionsGroup(f, "neCM");

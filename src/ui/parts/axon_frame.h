@@ -20,7 +20,7 @@ class AxonFrameWidget : public PartFrameWidget {
   kinetra::AxonPart& part_;
 };
 
-// The frame for an axon part; nullptr when the part is of another kind.
+// The frame for an axon part; nullptr when the part is of another family.
 PartFrameWidget* createAxonFrame(kinetra::Part& part);
 
 }  // namespace kinetra::ui

@@ -9,7 +9,7 @@
 namespace kinetra::ui {
 
 DendriteFrameWidget::DendriteFrameWidget(kinetra::DendritePart& part, QWidget* parent)
-    : PartFrameWidget(QStringLiteral("TDendriteFrame1"), QColor(0, 128, 128), Qt::white, parent), part_(part) {
+    : PartFrameWidget(kinetra::PartFamily::Dendrite, parent), part_(part) {
   kinetra::TDendriteFrame& f = part.TDendriteFrame1;
 
   QGroupBox* dims = dimensionsGroup(f, "neCm");

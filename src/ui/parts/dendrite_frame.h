@@ -20,7 +20,7 @@ class DendriteFrameWidget : public PartFrameWidget {
   kinetra::DendritePart& part_;
 };
 
-// The frame for a dendrite part; nullptr when the part is of another kind.
+// The frame for a dendrite part; nullptr when the part is of another family.
 PartFrameWidget* createDendriteFrame(kinetra::Part& part);
 
 }  // namespace kinetra::ui

@@ -11,8 +11,9 @@
 #include <optional>
 
 #include "sim/cable_constants.h"
-#include "ui/common/part_kinds.h"
+#include "ui/common/part_families.h"
 #include "ui/parts/controls_widgets.h"
+#include "ui/parts/part_frames.h"
 
 namespace kinetra::ui {
 
@@ -24,16 +25,16 @@ constexpr int kDisplayIntervalMs = 33;  // about 30 refreshes a second
 
 // ---------------------------------------------------------------------------
 
-PartFrameWidget::PartFrameWidget(const QString& objectName, QColor colour, QColor textColour, QWidget* parent)
-    : QFrame(parent) {
-  setObjectName(objectName);
+PartFrameWidget::PartFrameWidget(kinetra::PartFamily family, QWidget* parent) : QFrame(parent) {
+  const PartFrameLook& look = familyFacts(family).frame;
+  setObjectName(QString::fromLatin1(look.name));
   setAutoFillBackground(true);
   // The frame keeps its own text colour, so a window-wide font colour (the
   // soma's) does not make its labels unreadable.
   QPalette p = palette();
-  p.setColor(QPalette::WindowText, textColour);
+  p.setColor(QPalette::WindowText, look.text);
   setPalette(p);
-  setFrameColour(colour);
+  setFrameColour(look.colour);
 }
 
 void PartFrameWidget::setFrameColour(const QColor& colour) {
@@ -191,7 +192,7 @@ PartWindow::PartWindow(const QString& partName, PartFamily family, Part& part, C
   setWindowTitle(partName);
   setAutoFillBackground(true);
   QPalette wp = palette();
-  wp.setColor(QPalette::Window, partKind(family).windowColour);
+  wp.setColor(QPalette::Window, familyFacts(family).windowColour);
   setPalette(wp);
 
   pnlControl_ = new QFrame(this);
@@ -246,7 +247,7 @@ void PartWindow::setFrame(PartFrameWidget* frame) {
 }
 
 void PartWindow::applySizeLimits() {
-  const WindowSize& size = partKind(family_).windowSize;
+  const WindowSize& size = familyFacts(family_).windowSize;
   if (size.minimum.isEmpty()) {
     // Sized by content, and never less than 200 x 200.
     setMinimumSize(layout()->minimumSize().expandedTo(QSize(200, 200)));
@@ -265,8 +266,8 @@ void PartWindow::refreshControls() {
 }
 
 void PartWindow::showOnState(bool on) {
-  const PartKind& kind = partKind(family_);
-  if (const std::optional<QColor>& text = on ? kind.windowTextOn : kind.windowTextOff) {
+  const FamilyFacts& facts = familyFacts(family_);
+  if (const std::optional<QColor>& text = on ? facts.windowTextOn : facts.windowTextOff) {
     // The window's own font follows the state; the frame and the strip keep
     // their own colours.
     QPalette p = palette();
@@ -277,12 +278,12 @@ void PartWindow::showOnState(bool on) {
 
 void PartWindow::cbOnClick() {
   const bool on = cbOn_->isChecked();
-  const PartKind& kind = partKind(family_);
+  const FamilyFacts& facts = familyFacts(family_);
   showOnState(on);
-  const IconColours& c = on ? kind.iconOn : kind.iconOff;
+  const IconColours& c = on ? facts.iconOn : facts.iconOff;
   host_.setIconColours(partName_, c.fill, c.gradientEnd, c.font);
   if (frame_) frame_->setPartOn(on);
-  if (kind.hideWhenOff && !on) hide();
+  if (facts.hideWhenOff && !on) hide();
   refreshControls();
 }
 
@@ -293,7 +294,7 @@ void PartWindow::settingsRestored() {
     cbOn_->setChecked(on);
   }
   showOnState(on);
-  if (partKind(family_).hideWhenOff && !on) hide();
+  if (familyFacts(family_).hideWhenOff && !on) hide();
   refreshControls();
 }
 
@@ -327,10 +328,10 @@ void PartWindow::hideEvent(QHideEvent* event) {
 PartWindow* createPartWindow(const QString& partName, Circuit& circuit, PartWindowHost& host, QWidget* parent) {
   const std::string name = partName.toStdString();
   const PartFamily family = familyOf(name);
-  const PartKind& kind = partKind(family);
-  if (!kind.createFrame) return nullptr;
+  const FamilyFacts& facts = familyFacts(family);
+  if (family == PartFamily::Scope || family == PartFamily::None) return nullptr;
   Part& part = circuit.directory.find(name);
-  PartFrameWidget* frame = kind.createFrame(part);
+  PartFrameWidget* frame = createPartFrame(family, part);
   if (!frame) return nullptr;
 
   auto* window = new PartWindow(partName, family, part, circuit, host, parent);
@@ -342,7 +343,7 @@ PartWindow* createPartWindow(const QString& partName, Circuit& circuit, PartWind
     window->cbOn()->setChecked(frame->partOn());
   }
   frame->attachWindow(*window);
-  if (kind.applyOnAtCreation) window->cbOnClick();
+  if (facts.applyOnAtCreation) window->cbOnClick();
   return window;
 }
 

@@ -43,7 +43,8 @@ class WeightSliderWidget;
 class PartFrameWidget : public QFrame {
   Q_OBJECT
  public:
-  PartFrameWidget(const QString& objectName, QColor colour, QColor textColour, QWidget* parent);
+  // Named and coloured as the family's row says (common/part_families.h).
+  PartFrameWidget(kinetra::PartFamily family, QWidget* parent);
 
   void refreshViews();
   // The On check box changed: hand the state to the model.
@@ -86,7 +87,7 @@ class PartFrameWidget : public QFrame {
 class PartWindow : public QWidget {
   Q_OBJECT
  public:
-  // The frame is created by the caller (createPartWindow) for the part's kind.
+  // The frame is created by the caller (createPartWindow) for the part's family.
   PartWindow(const QString& partName, kinetra::PartFamily family, kinetra::Part& part, kinetra::Circuit& circuit,
              PartWindowHost& host, QWidget* parent = nullptr);
 
@@ -144,7 +145,7 @@ class PartWindow : public QWidget {
 
 // Builds the window of a step, synapse, dendrite, soma or axon, hidden, with
 // its model taken from (or created in) the circuit's directory. Returns
-// nullptr for a name of another kind (the scope probes have their own window);
+// nullptr for a name of another family (the scope probes have their own window);
 // a name the directory does not know raises kinetra::ClassNotFound.
 PartWindow* createPartWindow(const QString& partName, kinetra::Circuit& circuit, PartWindowHost& host,
                              QWidget* parent = nullptr);

@@ -10,7 +10,7 @@
 namespace kinetra::ui {
 
 SomaFrameWidget::SomaFrameWidget(kinetra::SomaPart& part, QWidget* parent)
-    : PartFrameWidget(QStringLiteral("TSomaFrame1"), QColor(240, 251, 255), Qt::black, parent), part_(part) {
+    : PartFrameWidget(kinetra::PartFamily::Soma, parent), part_(part) {
   kinetra::TSomaFrame& f = part.TSomaFrame1;
 
   QGroupBox* dims = dimensionsGroup(f, "neCM");

@@ -20,7 +20,7 @@ class SomaFrameWidget : public PartFrameWidget {
   kinetra::SomaPart& part_;
 };
 
-// The frame for a soma part; nullptr when the part is of another kind.
+// The frame for a soma part; nullptr when the part is of another family.
 PartFrameWidget* createSomaFrame(kinetra::Part& part);
 
 }  // namespace kinetra::ui

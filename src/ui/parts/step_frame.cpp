@@ -12,7 +12,7 @@
 namespace kinetra::ui {
 
 StepFrameWidget::StepFrameWidget(kinetra::StepPart& part, QWidget* parent)
-    : PartFrameWidget(QStringLiteral("TStepFrame1"), QColor(128, 0, 128), Qt::white, parent), part_(part) {
+    : PartFrameWidget(kinetra::PartFamily::Step, parent), part_(part) {
   kinetra::TStepFrame& f = part.TStepFrame1;
 
   QGroupBox* current = group(QString(), QStringLiteral("Constant Current [picoAmp]"));
@@ -21,10 +21,14 @@ StepFrameWidget::StepFrameWidget(kinetra::StepPart& part, QWidget* parent)
   cg->setHorizontalSpacing(4);
   cg->setVerticalSpacing(4);
   NumSpinWidget* nsCurrent = spin(f.nsCurrent, "nsCurrent", current);
+  // Named for screen readers and the lab report: no label stands on their left.
+  nsCurrent->setAccessibleName(QStringLiteral("Current"));
   setHint(nsCurrent, QStringLiteral("Select Current|Choose the output from the constant current generator"));
   cg->addWidget(nsCurrent, 0, 0);
   cg->addWidget(label(QStringLiteral("[pA]"), current), 0, 1, 1, 2);
-  cg->addWidget(display(f.neVOut, "neVOut", current), 1, 0);
+  NumEditWidget* vOut = display(f.neVOut, "neVOut", current);
+  vOut->setAccessibleName(QStringLiteral("Voltage"));
+  cg->addWidget(vOut, 1, 0);
   cg->addWidget(label(QStringLiteral("[mV]"), current), 1, 1);
   cg->addWidget(label(QStringLiteral(" (above Vr)"), current), 1, 2);
   auto* reset = new QPushButton(QStringLiteral("Reset (Constant Current 10pA)"), current);

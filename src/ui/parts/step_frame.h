@@ -21,7 +21,7 @@ class StepFrameWidget : public PartFrameWidget {
   kinetra::StepPart& part_;
 };
 
-// The frame for a step part; nullptr when the part is of another kind.
+// The frame for a step part; nullptr when the part is of another family.
 PartFrameWidget* createStepFrame(kinetra::Part& part);
 
 }  // namespace kinetra::ui

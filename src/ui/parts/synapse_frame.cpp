@@ -138,9 +138,10 @@ void WeightTraceView::paintEvent(QPaintEvent*) {
 // --- SynapseFrameWidget --------------------------------------------------------
 
 SynapseFrameWidget::SynapseFrameWidget(kinetra::SynapsePart& part, QWidget* parent)
-    : PartFrameWidget(QStringLiteral("TSynapseFrame1"), toQColor(part.TSynapseFrame1.Color), Qt::black, parent),
-      part_(part) {
+    : PartFrameWidget(kinetra::PartFamily::Synapse, parent), part_(part) {
   kinetra::TSynapseFrame& f = part.TSynapseFrame1;
+  // A synapse restored as inhibitory is red from the start.
+  setFrameColour(toQColor(f.Color));
 
   auto* kind = new QWidget(this);
   auto* kindRow = new QHBoxLayout(kind);
@@ -211,7 +212,7 @@ void SynapseFrameWidget::rbEPSPClick() {
   chooseKind(QStringLiteral("EPSP "), [this] {
     part_.rbEPSPClick();
     if (window_ && part_.cbOn())
-      window_->host().setIconColours(window_->partName(), QColor(192, 192, 192), std::nullopt, std::nullopt);
+      window_->host().setIconColours(window_->partName(), kExcitatorySynapse, std::nullopt, std::nullopt);
   });
 }
 
@@ -219,7 +220,7 @@ void SynapseFrameWidget::rbIPSPClick() {
   chooseKind(QStringLiteral("IPSP "), [this] {
     part_.rbIPSPClick();
     if (window_ && part_.cbOn())
-      window_->host().setIconColours(window_->partName(), QColor(255, 0, 0), std::nullopt, std::nullopt);
+      window_->host().setIconColours(window_->partName(), kInhibitorySynapse, std::nullopt, std::nullopt);
   });
 }
 

@@ -86,7 +86,7 @@ class SynapseFrameWidget : public PartFrameWidget {
   QRadioButton* rbIPSP_;
 };
 
-// The frame for a synapse part; nullptr when the part is of another kind.
+// The frame for a synapse part; nullptr when the part is of another family.
 PartFrameWidget* createSynapseFrame(kinetra::Part& part);
 
 }  // namespace kinetra::ui

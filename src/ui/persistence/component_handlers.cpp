@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/common/text.h"
+
 namespace kinetra::ui {
 
 using kinetra::store::TPropSaveFile;
@@ -33,23 +35,16 @@ struct Pass {
   bool read() const { return action == TPropSaveAction::psaRead; }
 };
 
-std::string s(const QString& text) {
-  return text.toStdString();
-}
-QString q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
 std::vector<std::string> toStd(const QStringList& list) {
   std::vector<std::string> out;
   out.reserve(static_cast<std::size_t>(list.size()));
-  for (const QString& t : list) out.push_back(s(t));
+  for (const QString& t : list) out.push_back(toStdString(t));
   return out;
 }
 
 QStringList toQt(const std::vector<std::string>& list) {
   QStringList out;
-  for (const std::string& t : list) out << q(t);
+  for (const std::string& t : list) out << fromStdString(t);
   return out;
 }
 
@@ -204,7 +199,7 @@ void readComboBox(const Pass& p, QComboBox& cb, const QStringList& items) {
         cb.setCurrentIndex(std::min(index, cb.count() - 1));
     });
   if (cb.isEditable())
-    cb.setCurrentText(q(p.file.ReadString(p.key, "Text", s(cb.currentText()))));
+    cb.setCurrentText(fromStdString(p.file.ReadString(p.key, "Text", toStdString(cb.currentText()))));
   else
     cb.setCurrentIndex(p.file.ReadInteger(p.key, "ItemIndex", cb.currentIndex()));
 }
@@ -216,7 +211,7 @@ void processComboBox(const Pass& p, QObject* c) {
   if (p.save()) {
     if (storesItems(cb)) p.file.WriteStrings(p.key, toStd(items));
     if (cb.isEditable())
-      p.file.WriteString(p.key, "Text", s(cb.currentText()));
+      p.file.WriteString(p.key, "Text", toStdString(cb.currentText()));
     else
       p.file.WriteInteger(p.key, "ItemIndex", cb.currentIndex());
   } else if (p.read()) {
@@ -302,7 +297,10 @@ QString editText(const QObject* c) {
   return static_cast<const QAbstractSpinBox*>(c)->text();
 }
 
-void setEditText(QObject* c, const QString& text) {
+void setEditText(QObject* c, const QString& fullText) {
+  // No field holds more than a short number or name; a megabyte from a file
+  // would only keep the window busy laying it out.
+  const QString text = shortened(fullText);
   if (hasValueText(c)) {
     c->setProperty("valueText", text);
   } else if (auto* e = qobject_cast<QLineEdit*>(c)) {
@@ -316,10 +314,10 @@ void setEditText(QObject* c, const QString& text) {
 
 void processSingleLineEdit(const Pass& p, QObject* c) {
   if (p.save()) {
-    p.file.WriteString(p.key, "Text", s(editText(c)));
+    p.file.WriteString(p.key, "Text", toStdString(editText(c)));
   } else if (p.read()) {
     const QString current = editText(c);
-    const QString stored = q(p.file.ReadString(p.key, "Text", s(current)));
+    const QString stored = fromStdString(p.file.ReadString(p.key, "Text", toStdString(current)));
     // A field backed by a model hears of every stored text, also one it
     // shows already: a part's restored size is computed from it.
     if (stored != current || (hasValueText(c) && p.file.ValueExists(p.key, "Text"))) setEditText(c, stored);

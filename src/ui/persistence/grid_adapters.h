@@ -28,6 +28,14 @@ class GridAccess {
   virtual void setCells(const std::vector<std::vector<std::optional<std::string>>>& columns) = 0;
 };
 
+// A grid widget of a folder above this one (the connection table's view)
+// hands the saver its own access.
+class GridAccessSource {
+ public:
+  virtual ~GridAccessSource() = default;
+  virtual std::unique_ptr<GridAccess> gridAccess() = 0;
+};
+
 // True for the widgets a GridAccess exists for.
 bool isGrid(const QObject* comp);
 // The access to `comp`, or nullptr when it is no grid.

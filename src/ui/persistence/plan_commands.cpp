@@ -7,21 +7,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
-#include "sim/part_names.h"
 #include "store/file_io.h"
 #include "store/prop_save_file.h"
-#include "store/zlib_stream.h"
 #include "ui/common/data_paths.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/file_names.h"
 #include "ui/persistence/prop_savers.h"
-#include "ui/plan/main_window.h"
-#include "ui/plan/palette.h"
-#include "ui/plan/plan_history.h"
 
 namespace kinetra::ui {
 
@@ -29,101 +25,11 @@ using kinetra::store::FileError;
 
 namespace {
 
-const QString kWorkingFileName = QStringLiteral("default.ini");
-
-bool folderWritable(const QString& folder) {
-  return !folder.isEmpty() && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
-}
-
 void deleteFile(const QString& path) {
   if (::unlink(QFile::encodeName(path).constData()) != 0) throw FileError(std::strerror(errno), path.toStdString());
 }
 
 }  // namespace
-
-QString workingFileIn(const QString& programFolder, const QString& dataFolder, bool installed) {
-  // An installed program's folder is shared by every user (and may be
-  // writable, under a prefix in the user's home), so it never holds a circuit.
-  const QString folder = !installed && folderWritable(programFolder) ? programFolder : dataFolder;
-  return QDir(folder).filePath(kWorkingFileName);
-}
-
-QString workingFilePath() {
-  const QString programFolder = QCoreApplication::applicationDirPath();
-  const bool installed = runsInstalledFrom(programFolder);
-  if (!installed && folderWritable(programFolder)) return workingFileIn(programFolder, {});
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  QDir().mkpath(data);
-  return workingFileIn(programFolder, data, installed);
-}
-
-void replaceWorkingFile(const QString& plan, const QString& workingFile) {
-  // Read before the backup is made: the plan may be the backup itself.
-  const std::string bytes = kinetra::store::readWholeFile(plan.toStdString());
-  kinetra::store::keepBackup(workingFile.toStdString());
-  kinetra::store::writeFileAtomically(workingFile.toStdString(), bytes);
-}
-
-QString openPlanAtStart(const QString& plan, const QString& workingFile) {
-  const QFileInfo info(plan);
-  if (info.exists() && info.canonicalFilePath() == QFileInfo(workingFile).canonicalFilePath()) return {};
-  const QString path = info.absoluteFilePath();
-  try {
-    const std::string bytes = kinetra::store::readWholeFile(path.toStdString());
-    // What the store would say about it at start, said before anything is replaced.
-    if (!kinetra::store::inflateStream(bytes))
-      return QString::fromStdString(kinetra::store::cannotOpenFileMessage(path.toStdString()));
-    replaceWorkingFile(path, workingFile);
-  } catch (const FileError& e) {
-    return QString::fromStdString(e.what());
-  }
-  return {};
-}
-
-void configureWorkingStore(kinetra::store::TPropSaveFile& store, const QString& workingFile) {
-  store.SetFileName(workingFile.toStdString());
-  store.SetCompressFile(true);
-  store.SetUseAsGlobalFile(true);
-  store.OnMessage = [](const std::string& text) { showMessage(nullptr, QString::fromStdString(text)); };
-  store.OnSaveContent = [workingFile](kinetra::store::TPropSaveFile& s) { saveAtExit(s, workingFile); };
-}
-
-bool sameFile(const QString& a, const QString& b) {
-  const QFileInfo fa(a), fb(b);
-  if (fa.exists() && fb.exists()) return fa.canonicalFilePath() == fb.canonicalFilePath();
-  return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-}
-
-void saveAtExit(kinetra::store::TPropSaveFile& store, const QString& workingFile) {
-  const std::string plan = store.GetFileName();
-  if (plan.empty() || sameFile(QString::fromStdString(plan), workingFile)) {
-    store.SaveFile();
-    return;
-  }
-  // The plan first, as the user chose it; a backup that cannot be made leaves
-  // the plan as it was, since the working file still gets this run's work.
-  try {
-    kinetra::store::keepBackup(plan);
-    store.SaveFile();
-  } catch (const FileError& e) {
-    store.report(e.what());
-  }
-  if (const kinetra::store::TMemIniFileEx* doc = store.IniFile()) {
-    try {
-      kinetra::store::writeFileAtomically(workingFile.toStdString(), doc->FileBytes());
-    } catch (const FileError& e) {
-      store.report(e.what());
-    }
-  }
-}
-
-bool debuggerAttached() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("TracerPid:")) return line.mid(10).trimmed() != "0";
-  return false;
-}
 
 // ---------------------------------------------------------------------------
 
@@ -132,28 +38,6 @@ PlanCommands::PlanCommands(Host host, QString workingFile)
   // The executable path and no arguments go straight to the system: no shell
   // ever sees a file name.
   startInstance = [](const QString& executable) { return QProcess::startDetached(executable, {}); };
-}
-
-PlanCommands::Host PlanCommands::hostFor(TfrmBodyPlan& window, kinetra::store::TPropSaveFile& store,
-                                         TPropSaveMain* mainSaver) {
-  Host host;
-  host.window = &window;
-  host.store = &store;
-  host.mainSaver = mainSaver;
-  host.returnPartsToPalette = [&window] { window.ReturnPartsToPalette(); };
-  host.restackPalettes = [&window] {
-    using kinetra::PartFamily;
-    for (PartFamily f :
-         {PartFamily::Axon, PartFamily::Dendrite, PartFamily::Soma, PartFamily::Step, PartFamily::Synapse})
-      window.SetSmallestIconToFront(window.group(f));
-  };
-  host.setStatusText = [&window](int panel, const QString& text) { window.setStatusText(panel, text); };
-  host.recordEdit = [&window](const QString& text, const std::function<void()>& edit) {
-    window.history().record(text, edit);
-  };
-  host.clearHistory = [&window] { window.history().clear(); };
-  host.showPlanInUse = [&window] { window.showPlanInUse(); };
-  return host;
 }
 
 void PlanCommands::reportFailure(const QString& text) {
@@ -212,6 +96,8 @@ void PlanCommands::SaveAs() {
   // Only the main window is stored now; every other window's state in the
   // plan is what it was at start (or at the last save).
   if (host_.mainSaver) host_.mainSaver->SaveProperties();
+  // Kept: SaveAs has always held the program still for a second here, the
+  // user's sign that the plan is being written; nothing waits on it.
   if (saveAsPauseMs > 0) QThread::msleep(static_cast<unsigned long>(saveAsPauseMs));
   // The user asked for this file: it is written even where the store holds
   // back its own saves, never just renamed to without a word.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <deque>
 
+#include "ui/common/text.h"
+#include "ui/common/window_bounds.h"
 #include "ui/persistence/component_handlers.h"
 #include "ui/persistence/grid_adapters.h"
 
@@ -16,10 +18,6 @@ namespace kinetra::ui {
 using kinetra::store::TPropSaveFile;
 
 namespace {
-
-std::string s(const QString& text) {
-  return text.toStdString();
-}
 
 // The savers bound to each store, in creation order.
 std::vector<TPropSaveMain*>& liveSavers() {
@@ -55,13 +53,26 @@ QObject* findComponent(QObject* root, const QString& name) {
   return nullptr;
 }
 
+// Window systems keep positions and sizes in 16 bits. A stored bound beyond
+// that comes from a damaged plan, and taken as it is, the sums of an edge and
+// a size would overflow.
+constexpr long long kMaxCoordinate = 32767;
+
+int coordinate(long long value) {
+  return static_cast<int>(std::clamp(value, -kMaxCoordinate, kMaxCoordinate));
+}
+
 StoredRect boundsOf(const QWidget& w) {
   const QRect g = w.geometry();
-  return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+  return {coordinate(g.x()), coordinate(g.y()), coordinate(static_cast<long long>(g.x()) + g.width()),
+          coordinate(static_cast<long long>(g.y()) + g.height())};
 }
 
 void setBounds(QWidget& w, const StoredRect& r) {
-  w.setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  const int left = coordinate(r.Left);
+  const int top = coordinate(r.Top);
+  w.setGeometry(left, top, coordinate(std::max(0LL, static_cast<long long>(r.Right) - left)),
+                coordinate(std::max(0LL, static_cast<long long>(r.Bottom) - top)));
 }
 
 bool hasFixedBorder(const QWidget& w) {
@@ -81,6 +92,10 @@ bool isNormal(const QWidget& w) {
 
 // What a grid keeps of its look; our views draw their own way, so the values
 // travel with the widget (as dynamic properties) to be written back unchanged.
+// The largest row or column a grid takes from a plan, in pixels, where the
+// screen's size is not known (8K screens are 7680 x 4320).
+constexpr int kMaxGridExtent = 8192;
+
 struct GridLookKey {
   const char* name;
   int fallback;
@@ -95,16 +110,30 @@ constexpr GridLookKey kGridLookKeys[] = {
 
 // ---------------------------------------------------------------------------
 
-StoredRect clampToLimit(StoredRect r, const TLimitRect& limit) {
-  if (r.Right > limit.Right) r.Left -= r.Right - limit.Right;
-  if (r.Left < limit.Left) r.Left = limit.Left;
-  if (r.Right > limit.Right) r.Right = limit.Right;
-  if (r.Right < r.Left + limit.MinWidthHeight) r.Right = r.Left + limit.MinWidthHeight;
-  if (r.Bottom > limit.Bottom) r.Top -= r.Bottom - limit.Bottom;
-  if (r.Top < limit.Top) r.Top = limit.Top;
-  if (r.Bottom > limit.Bottom) r.Bottom = limit.Bottom;
-  if (r.Bottom < r.Top + limit.MinWidthHeight) r.Bottom = r.Top + limit.MinWidthHeight;
-  return r;
+StoredRect clampToLimit(StoredRect stored, const TLimitRect& limit) {
+  // In 64 bits: a damaged plan may hold any 32-bit bound.
+  long long left = stored.Left, top = stored.Top, right = stored.Right, bottom = stored.Bottom;
+  if (right > limit.Right) left -= right - limit.Right;
+  if (left < limit.Left) left = limit.Left;
+  if (right > limit.Right) right = limit.Right;
+  if (right < left + limit.MinWidthHeight) right = left + limit.MinWidthHeight;
+  if (bottom > limit.Bottom) top -= bottom - limit.Bottom;
+  if (top < limit.Top) top = limit.Top;
+  if (bottom > limit.Bottom) bottom = limit.Bottom;
+  if (bottom < top + limit.MinWidthHeight) bottom = top + limit.MinWidthHeight;
+  return {coordinate(left), coordinate(top), coordinate(right), coordinate(bottom)};
+}
+
+QObject* findListedComponent(QWidget* window, const QString& entry) {
+  if (!window) return nullptr;
+  const int dot = entry.indexOf(QLatin1Char('.'));
+  if (dot >= 0) {
+    // "Frame.control": the frame of the window, then the control it owns.
+    QObject* owner = findComponent(window, entry.left(dot));
+    return owner ? findComponent(owner, entry.mid(dot + 1)) : nullptr;
+  }
+  if (QObject* comp = findComponent(window, entry)) return comp;
+  return entry.compare(window->objectName(), Qt::CaseInsensitive) == 0 ? window : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -119,18 +148,7 @@ void TCustomPropSave::ProcComps(TPropSaveAction action) {
       entry.chop(2);
       procChild = true;
     }
-    QObject* comp = nullptr;
-    const int dot = entry.indexOf(QLatin1Char('.'));
-    if (dot >= 0) {
-      // "Frame.control": the frame of the window, then the control it owns.
-      if (QObject* owner = findComponent(window, entry.left(dot))) comp = findComponent(owner, entry.mid(dot + 1));
-    } else {
-      comp = findComponent(window, entry);
-    }
-    if (comp)
-      ProcComp(action, comp, procChild);
-    else if (entry.compare(window->objectName(), Qt::CaseInsensitive) == 0)
-      ProcComp(action, window, procChild);
+    if (QObject* comp = findListedComponent(window, entry)) ProcComp(action, comp, procChild);
   }
   if (OnProcComponents) OnProcComponents(*this, action);
 }
@@ -161,7 +179,7 @@ std::string TCustomPropSave::GetKey(const QObject* comp) const {
     for (const QObject* p = comp->parent(); p && p != window; p = p->parent())
       if (isOwner(p)) key = p->objectName() + QLatin1Char('.') + key;
   }
-  return s(windowKey + QLatin1Char('.') + key);
+  return toStdString(windowKey + QLatin1Char('.') + key);
 }
 
 bool TCustomPropSave::PropsIsStored(const QObject* comp) const {
@@ -192,10 +210,10 @@ void TPositionPropSave::DoProcComp(TPropSaveAction action, TPropSaveFile& file, 
     }
     case TPropSaveAction::psaRead: {
       StoredRect r = boundsOf(*w);
-      r.Left = file.ReadInteger(section, "Left", r.Left);
-      r.Right = file.ReadInteger(section, "Right", r.Right);
-      r.Top = file.ReadInteger(section, "Top", r.Top);
-      r.Bottom = file.ReadInteger(section, "Bottom", r.Bottom);
+      r.Left = coordinate(file.ReadInteger(section, "Left", r.Left));
+      r.Right = coordinate(file.ReadInteger(section, "Right", r.Right));
+      r.Top = coordinate(file.ReadInteger(section, "Top", r.Top));
+      r.Bottom = coordinate(file.ReadInteger(section, "Bottom", r.Bottom));
       if (LimitToRect) r = clampToLimit(r, LimitRect);
       setBounds(*w, r);
       break;
@@ -274,14 +292,24 @@ void TGridsPropSave::readGrid(GridAccess& grid, TPropSaveFile& file, const std::
       grid.setColCount(std::clamp(file.ReadInteger(key, "ColCount", grid.colCount()), 0, kMaxGridSize));
     grid.setRowCount(std::clamp(file.ReadInteger(key, "RowCount", grid.rowCount()), 0, kMaxGridSize));
   }
+  // No row or column is larger than the screen it is shown on: a huge one
+  // would stretch the window around it far beyond any screen, and the memory
+  // drawn for it with it.
+  const QRect desk = TPropSaveMain::desktopRect();
+  const int maxHeight = desk.isEmpty() ? kMaxGridExtent : std::min(desk.height(), kMaxGridExtent);
+  const int maxWidth = desk.isEmpty() ? kMaxGridExtent : std::min(desk.width(), kMaxGridExtent);
   if (StoreMetrix)
     for (int r = 0; r < grid.rowCount(); ++r)
-      grid.setRowHeight(r, file.ReadInteger(key, "RowHeight" + std::to_string(r), grid.rowHeight(r)));
+      grid.setRowHeight(r,
+                        std::min(file.ReadInteger(key, "RowHeight" + std::to_string(r), grid.rowHeight(r)), maxHeight));
   std::vector<std::vector<std::optional<std::string>>> columns(static_cast<std::size_t>(grid.colCount()));
   std::vector<std::string> scratch;
   for (int c = 0; c < grid.colCount(); ++c) {
     const std::string colKey = GetColumnKey(key, c);
-    if (StoreMetrix) grid.setColWidth(c, file.ReadInteger(colKey, "Width", grid.colWidth(c)));
+    if (StoreMetrix) {
+      const int width = file.ReadInteger(colKey, "Width", grid.colWidth(c));
+      if (width >= 0) grid.setColWidth(c, std::min(width, maxWidth));
+    }
     if (!StoreStrings) continue;
     // The scratch list is shared by all columns: a column section without
     // "ItemsCount" must not inherit the previous column's cells.
@@ -331,7 +359,7 @@ QString TPropSaveMain::GetFormKey() const {
 }
 
 bool TPropSaveMain::FormIsSaved() const {
-  return store_ && !store_->DisableAll() && store_->SectionExists(s(GetFormKey() + QStringLiteral("_XY")));
+  return store_ && !store_->DisableAll() && store_->SectionExists(toStdString(GetFormKey() + QStringLiteral("_XY")));
 }
 
 void TPropSaveMain::restore() {
@@ -389,14 +417,14 @@ void TPropSaveMain::pass(TPropSaveAction action, bool explicitPass) {
   ctrlPosition_.ProcComps(action);
   stdCtrl_.ProcComps(action);
   for (auto& saver : extra_) saver->ProcComps(action);
-  const std::string key = s(GetFormKey());
+  const std::string key = toStdString(GetFormKey());
   if (action == TPropSaveAction::psaRead && OnReadProperties) OnReadProperties(file, key);
   if (action == TPropSaveAction::psaSave && OnSaveProperties) OnSaveProperties(file, key);
 }
 
 void TPropSaveMain::formPosPass(TPropSaveAction action, TPropSaveFile& file) {
   QWidget& w = *window_;
-  const std::string key = s(GetFormKey());
+  const std::string key = toStdString(GetFormKey());
   const std::string section = key + "_XY";
   wasFormPosSaved_ = FormIsSaved();
 
@@ -426,6 +454,8 @@ void TPropSaveMain::formPosPass(TPropSaveAction action, TPropSaveFile& file) {
   // Fixed-border windows restore only their position.
   if (action == TPropSaveAction::psaRead && isNormal(w) && hasFixedBorder(w) && w.size() != designed)
     w.setGeometry(QRect(w.pos(), designed));
+  // Bounds from a larger screen, or nonsense, must not hide the window.
+  if (action == TPropSaveAction::psaRead && wasFormPosSaved_) fitRestoredWindow(w, desktopOverride());
   formPosRect_ = w.geometry();
 }
 

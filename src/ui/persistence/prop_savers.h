@@ -70,6 +70,11 @@ struct TLimitRect {
 // at least MinWidthHeight wide and high.
 StoredRect clampToLimit(StoredRect r, const TLimitRect& limit);
 
+// The component a saver list entry names in `window` ("cbOn",
+// "TStepFrame1.nsCurrent", or the window's own name), found as every saver
+// finds it; nullptr when the window has none.
+QObject* findListedComponent(QWidget* window, const QString& entry);
+
 class TPropSaveMain;
 class GridAccess;
 
@@ -178,13 +183,10 @@ class TPropSaveMain : public QObject {
 
   QWidget* OwnForm() const { return window_; }
   kinetra::store::TPropSaveFile* PropSaveFile() const { return store_; }
-  // The owner of the store clears it here if the store goes first.
-  void setPropSaveFile(kinetra::store::TPropSaveFile* store) { store_ = store; }
 
   QString FormKey;
   bool FormSavePos = true;
   bool FormLimitToScreen = true;
-  TPositionPropSave& CtrlPosition() { return ctrlPosition_; }
   TStdCtrlPropSave& StdCtrl() { return stdCtrl_; }
   // Further component savers attach here, processed after StdCtrl in order.
   TGridsPropSave& addGridsPropSave(const QStringList& components);
@@ -195,7 +197,6 @@ class TPropSaveMain : public QObject {
   PropertiesEvent OnReadProperties;
 
   // State left by the last pass.
-  bool WasRead() const { return wasRead_; }
   bool WasFormPosSaved() const { return wasFormPosSaved_; }
   QRect FormPosRect() const { return formPosRect_; }
   bool IsMaximized() const { return isMaximized_; }

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "sim/part_names.h"
-#include "ui/common/part_kinds.h"
+#include "store/text_codec.h"
+#include "ui/common/part_families.h"
 
 namespace kinetra::ui {
 
@@ -14,6 +15,8 @@ namespace {
 // A window's stored components, space-separated, in the order they are
 // written (which is the order of the sections in the file). "{parts}" stands
 // for the 164 part icons, "{scaleLabels}" for the chart's 32 axis labels.
+// Some names match no widget of ours (nsRow, btnTest, ledTest, lblCount,
+// GroupBox1, Image1, ...): kept: plans store these keys.
 struct WindowKeys {
   const char* formKey;
   const char* positions;  // bounds, in "_XY" sections
@@ -44,7 +47,7 @@ constexpr WindowKeys kWindows[] = {
 };
 
 // Every part window stores its control strip around the frame; what it
-// stores inside the frame is in its family's row (ui/common/part_kinds.cpp).
+// stores inside the frame is in its family's row (ui/common/part_families.cpp).
 constexpr const char* kStripPositions = "btnDisconnect btnDock cbOn pnlControl";
 constexpr const char* kStripValues = "cbOn";
 
@@ -91,21 +94,16 @@ SaverSpec windowSpec(const WindowKeys& keys) {
   return saverSpec;
 }
 
-const PartFrameKeys* frameKeysOf(PartFamily family) {
-  const PartFrameKeys& keys = partKind(family).saverKeys;
-  return keys.frame ? &keys : nullptr;  // scope probes keep no state
-}
-
 std::optional<SaverSpec> partWindowSpec(const QString& windowKey) {
   const std::string name = windowKey.mid(3).toStdString();
   if (!kinetra::isPartName(name)) return std::nullopt;
-  const PartFrameKeys* keys = frameKeysOf(kinetra::familyOf(name));
-  if (!keys) return std::nullopt;
-  const QString frame = QString::fromLatin1(keys->frame);
+  const FamilyFacts& facts = familyFacts(kinetra::familyOf(name));
+  if (!facts.frame.name) return std::nullopt;  // scope probes keep no state
+  const QString frame = QString::fromLatin1(facts.frame.name);
   SaverSpec saverSpec;
   saverSpec.formKey = QStringLiteral("frm") + QString::fromStdString(name);
-  saverSpec.positionComponents = components(kStripPositions) << frame << insideFrame(frame, keys->positions);
-  saverSpec.stdComponents = components(kStripValues) << insideFrame(frame, keys->values);
+  saverSpec.positionComponents = components(kStripPositions) << frame << insideFrame(frame, facts.saverKeys.positions);
+  saverSpec.stdComponents = components(kStripValues) << insideFrame(frame, facts.saverKeys.values);
   return saverSpec;
 }
 
@@ -122,8 +120,12 @@ QStringList windowKeysWithSavers() {
   QStringList keys;
   for (const WindowKeys& w : kWindows) keys << QString::fromLatin1(w.formKey);
   for (const std::string& n : kinetra::allPartNames())
-    if (frameKeysOf(kinetra::familyOf(n))) keys << QStringLiteral("frm") + QString::fromStdString(n);
+    if (familyFacts(kinetra::familyOf(n)).frame.name) keys << QStringLiteral("frm") + QString::fromStdString(n);
   return keys;
+}
+
+bool isPlanDocument(const kinetra::store::TMemIniFileEx& document) {
+  return document.SectionExists("frmBodyPlan_XY") || document.HasSectionStartingWith("frmBodyPlan.");
 }
 
 std::optional<int> readSelectedNodeIndexAbs(TPropSaveFile& store) {
@@ -164,6 +166,34 @@ std::optional<int> readScopeSlowdown(TPropSaveFile& store) {
 
 void writeScopeSlowdown(TPropSaveFile& store, int milliseconds) {
   store.WriteInteger(kOscilloscopeSection, "Slowdown", milliseconds);
+}
+
+namespace {
+constexpr const char* kIpspSection = "frmIPSP";
+}  // namespace
+
+std::optional<std::string> readIpspLevel(TPropSaveFile& store) {
+  if (!store.ValueExists(kIpspSection, "Level")) return std::nullopt;
+  return store.ReadString(kIpspSection, "Level", "");
+}
+
+void writeIpspLevel(TPropSaveFile& store, const std::string& text) {
+  store.WriteString(kIpspSection, "Level", text);
+}
+
+namespace {
+constexpr const char* kMainSection = "frmBodyPlan";
+constexpr const char* kLabNotesKey = "LabNotes";
+}  // namespace
+
+QString readLabNotes(TPropSaveFile& store) {
+  if (!store.ValueExists(kMainSection, kLabNotesKey)) return {};
+  return QString::fromStdString(kinetra::store::unescapeTextValue(store.ReadString(kMainSection, kLabNotesKey, "")));
+}
+
+void writeLabNotes(TPropSaveFile& store, const QString& notes) {
+  // Kept once written, also when emptied: the key says the notes were looked at.
+  store.WriteString(kMainSection, kLabNotesKey, kinetra::store::escapeTextValue(notes.toStdString()));
 }
 
 }  // namespace kinetra::ui

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 #include "store/prop_save_file.h"
 #include "ui/persistence/prop_savers.h"
@@ -14,11 +15,16 @@ namespace kinetra::ui {
 
 // The saver layout of a window by its key ("frmBodyPlan", "frmStep_3", "frmOscilloscope",
 // "frmNeuronSelect", ...), case as given; nullopt for windows that keep no
-// state (scope probes, IPSP, group set, About) and for unknown keys.
+// state (scope probes, IPSP, group set, About) and for unknown keys; the
+// IPSP window's one key is below.
 std::optional<SaverSpec> saverSpecFor(const QString& windowKey);
 // Every window key that has a saver: main window, oscilloscope, neuron types,
 // then the part windows in part-name order.
 QStringList windowKeysWithSavers();
+
+// Whether a document is a plan: every plan holds the main window's sections
+// (its bounds, its icons, the connection table), whatever else it lacks.
+bool isPlanDocument(const kinetra::store::TMemIniFileEx& document);
 
 // The neuron type window's own key, in its window section.
 std::optional<int> readSelectedNodeIndexAbs(kinetra::store::TPropSaveFile& store);
@@ -38,5 +44,17 @@ void writeOscilloscopeView(kinetra::store::TPropSaveFile& store, const Oscillosc
 // time per tick (1 real time, 2, 4, 10). A plan without it runs in real time.
 std::optional<int> readScopeSlowdown(kinetra::store::TPropSaveFile& store);
 void writeScopeSlowdown(kinetra::store::TPropSaveFile& store, int milliseconds);
+
+// The level of inhibition, in the IPSP window's section "frmIPSP": key
+// "Level", the text of its field (mV relative to rest, -20 to 0). The window
+// stores nothing else. A plan without it keeps the level the window was
+// created with.
+std::optional<std::string> readIpspLevel(kinetra::store::TPropSaveFile& store);
+void writeIpspLevel(kinetra::store::TPropSaveFile& store, const std::string& text);
+// The lab report's notes, the main window's own key "LabNotes" in its window
+// section "frmBodyPlan": plain text, its line breaks and every character kept
+// (store/text_codec.h). A plan without the key has no notes.
+QString readLabNotes(kinetra::store::TPropSaveFile& store);
+void writeLabNotes(kinetra::store::TPropSaveFile& store, const QString& notes);
 
 }  // namespace kinetra::ui

@@ -1,8 +1,10 @@
 #pragma once
 // The example plans that come with the program, in the order the "Examples"
 // menu lists them: the file's stem in the examples folder, the menu caption
-// and the one line shown as the item's hint. The example maker builds one
-// plan for each entry, and the tests check the folder holds exactly these.
+// and the one line shown as the item's hint. They are listed once, in
+// example_plans.def, which the build reads to install the same files; the
+// example maker builds one plan for each entry, and the tests check the
+// folder holds exactly these.
 #include <QString>
 #include <vector>
 

@@ -7,6 +7,41 @@
 
 namespace kinetra::ui {
 
+namespace {
+
+// The connection table: fixed 120 rows by 10 columns, row 0 the header.
+class ConnectionGridAccess : public GridAccess {
+ public:
+  explicit ConnectionGridAccess(ConnectionGridView& view) : view_(view) {}
+  int colCount() const override { return ConnectionTable::kColCount; }
+  int rowCount() const override { return ConnectionTable::kRowCount; }
+  int rowHeight(int row) const override {
+    return row == 0 ? view_.horizontalHeader()->height() : view_.verticalHeader()->sectionSize(row - 1);
+  }
+  void setRowHeight(int row, int height) override {
+    if (height <= 0) return;
+    if (row == 0)
+      view_.horizontalHeader()->setFixedHeight(height);
+    else
+      view_.verticalHeader()->resizeSection(row - 1, height);
+  }
+  int colWidth(int col) const override { return view_.columnWidth(col); }
+  void setColWidth(int col, int width) override { view_.setColumnWidth(col, width); }
+  std::string cell(int col, int row) const override { return view_.table().cell(col, row); }
+  void setCells(const std::vector<std::vector<std::optional<std::string>>>& columns) override {
+    ConnectionTable& table = view_.table();
+    ConnectionTable::Batch batch(table);  // one notification for the whole plan
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+      for (int r = 0; r < static_cast<int>(columns[c].size()); ++r)
+        if (columns[c][r]) table.setCell(c, r, *columns[c][r]);
+  }
+
+ private:
+  ConnectionGridView& view_;
+};
+
+}  // namespace
+
 ConnectionGridModel::ConnectionGridModel(ConnectionTable& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table) {
   // The row count never changes, so every edit is a change of cell contents.
@@ -75,6 +110,10 @@ void ConnectionGridView::setCurrentTableRow(int row) {
   if (row < 1 || row >= ConnectionTable::kRowCount) return;
   const int col = currentIndex().isValid() ? currentIndex().column() : 0;
   setCurrentIndex(model_->index(row - 1, col));
+}
+
+std::unique_ptr<GridAccess> ConnectionGridView::gridAccess() {
+  return std::make_unique<ConnectionGridAccess>(*this);
 }
 
 std::pair<int, int> ConnectionGridView::tableCellAt(const QPoint& viewportPos) const {

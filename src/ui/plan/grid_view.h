@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "sim/connection_table.h"
+#include "ui/persistence/grid_adapters.h"
 
 namespace kinetra::ui {
 
@@ -29,7 +30,8 @@ class ConnectionGridModel : public QAbstractTableModel {
   int listener_ = 0;
 };
 
-class ConnectionGridView : public QTableView {
+// The grid saver stores it through its own access (gridAccess).
+class ConnectionGridView : public QTableView, public GridAccessSource {
   Q_OBJECT
  public:
   static constexpr int kRowHeight = 22;
@@ -43,6 +45,8 @@ class ConnectionGridView : public QTableView {
   void setCurrentTableRow(int row);
   // The table cell under a point of the viewport: {column, row}; row 0 = none.
   std::pair<int, int> tableCellAt(const QPoint& viewportPos) const;
+
+  std::unique_ptr<GridAccess> gridAccess() override;
 
  signals:
   // A cell was clicked (released where it was pressed, no row drag).

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "ui/plan/grid_view.h"
+#include "ui/plan/icon_placement.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/palette.h"
 #include "ui/plan/part_icon.h"
@@ -91,9 +92,9 @@ void IconDrag::end(const QPoint& globalPos, bool drop) {
   const DropSpot spot = dropSpotAt(globalPos);
   if (!accepts(spot, *icon)) return;
   if (spot.kind == DropKind::Field)
-    window_.dropOnField(*icon, spot.pos);
+    window_.placement().dropOnField(*icon, spot.pos);
   else if (spot.kind == DropKind::Group)
-    window_.dropOnPalette(*spot.group, *icon);
+    window_.placement().dropOnPalette(*spot.group, *icon);
 }
 
 void IconDrag::reset() {
@@ -140,7 +141,7 @@ bool IconDrag::accepts(const DropSpot& spot, const PartIcon& icon) const {
     case DropKind::Field:
       return true;
     case DropKind::Group:
-      return window_.acceptsOnGroup(icon, *spot.group);
+      return window_.placement().acceptsOnGroup(icon, *spot.group);
     case DropKind::Grid:  // the table takes only its own rows
     case DropKind::None:
       break;

@@ -1,6 +1,6 @@
 #pragma once
 // Dragging a part icon between the palette and the plan field. The drag is
-// driven by the icon's own mouse events, which the main window hands over: a
+// driven by the icon's own mouse events, which IconMouse hands over: a
 // press arms it, moving past the threshold starts it (a see-through copy of
 // the icon follows the mouse, the cursor tells whether the spot below takes
 // the icon), and the release drops the icon there.

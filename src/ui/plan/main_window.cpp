@@ -11,55 +11,36 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QToolTip>
-#include <algorithm>
 
 #include "sim/dispatcher.h"
 #include "sim/part_factory.h"
-#include "sim/scope_probe.h"
 #include "store/prop_save_file.h"
+#include "ui/common/colours.h"
 #include "ui/common/data_paths.h"
+#include "ui/common/debugger.h"
 #include "ui/common/dialogs.h"
-#include "ui/common/part_kinds.h"
+#include "ui/common/file_names.h"
+#include "ui/common/part_families.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
 #include "ui/persistence/saver_keys.h"
 #include "ui/plan/example_plans.h"
 #include "ui/plan/field_selection.h"
 #include "ui/plan/grid_view.h"
+#include "ui/plan/icon_mouse.h"
+#include "ui/plan/icon_placement.h"
 #include "ui/plan/palette.h"
+#include "ui/plan/part_window_registry.h"
 #include "ui/plan/plan_history.h"
 #include "ui/plan/startup.h"
+#include "ui/plan/wiring_tool.h"
 
 namespace kinetra::ui {
 
 namespace {
-
-const QColor kSilver(192, 192, 192);
-
-void registerParts(kinetra::Circuit& circuit) {
-  kinetra::registerPartModels(circuit);
-}
-
-bool runningUnderDebugger() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return false;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("TracerPid:")) return line.mid(10).trimmed() != "0";
-  return false;
-}
-
-// The decimal digits of a name ("Synapse_12" -> 12); -1 when it has none.
-int numberInName(const QString& name) {
-  QString digits;
-  for (QChar c : name)
-    if (c.isDigit()) digits += c;
-  return digits.isEmpty() ? -1 : digits.toInt();
-}
 
 // Shown on the empty field until the first part is placed.
 constexpr const char* kStartHint =
@@ -123,6 +104,10 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
   setCentralWidget(central);
 
   history_ = new PlanHistory(*this);
+  partWindows_ = std::make_unique<PartWindowRegistry>(*this);
+  placement_ = std::make_unique<IconPlacement>(*this);
+  wiring_ = std::make_unique<WiringTool>(*this);
+  iconMouse_ = std::make_unique<IconMouse>(*this);
   buildMenus();
   buildStatusBar();
   buildIcons();
@@ -145,7 +130,7 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
   // Such rows go now, and the user hears once which they were.
   const std::vector<kinetra::RemovedRow> unknown = circuit_->Grid.removeRowsNamingUnknownParts();
   if (!unknown.empty()) showMessage(this, QString::fromStdString(kinetra::removedRowsMessage(unknown)));
-  planCommands_ = std::make_unique<PlanCommands>(PlanCommands::hostFor(*this, *store_, saver_), workingFile_);
+  planCommands_ = std::make_unique<PlanCommands>(planCommandsHost(), workingFile_);
   connect(menuItem("mnuLoadPlan"), &QAction::triggered, this, [this] { planCommands_->Load(); });
   connect(menuItem("mnuSavePlanAs"), &QAction::triggered, this, [this] { planCommands_->SaveAs(); });
   connect(menuItem("mnuClearScreen"), &QAction::triggered, this, [this] { planCommands_->Clear(); });
@@ -162,7 +147,7 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
   circuit_->FCap = 100.0f;
   // No crash reporter is linked, so the caption names none.
   designedCaption_ = QStringLiteral("H a l v o r n  N e t  Kinetra Simulator  (") + "64" + " Bit)";
-  if (runningUnderDebugger()) designedCaption_ += QStringLiteral(" [Debugger]");
+  if (debuggerAttached()) designedCaption_ += QStringLiteral(" [Debugger]");
   showPlanInUse();
   startHints(*menuItem("mnuHints"), *this);
   RenumberGrid();
@@ -170,7 +155,7 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
   palette_->expand();
   field_->setColor(PlanField::kSkyBlue);
   field_->setEmptyHint(QString::fromUtf8(kStartHint));
-  registerParts(*circuit_);
+  kinetra::registerPartModels(*circuit_);
   firstTime_ = true;
   qApp->installEventFilter(this);
 }
@@ -182,10 +167,13 @@ TfrmBodyPlan::~TfrmBodyPlan() {
   qApp->removeEventFilter(this);
   // Windows that hold on to the circuit or call back into the host go
   // before the circuit does.
-  for (auto& [name, window] : partWindows_) delete window.data();
-  partWindows_.clear();
+  partWindows_->destroyAll();
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (w->isWindow()) delete w;
+  // The grid's model stops listening to the connection table when it goes;
+  // as a child it would go only after the circuit, and so after the table.
+  delete grid_;
+  grid_ = nullptr;
 }
 
 void TfrmBodyPlan::Dispatcher(bool ResetX, bool ResetY) {
@@ -214,6 +202,9 @@ void TfrmBodyPlan::buildMenus() {
   add(file, "mnuSavePlanAs", "SaveAs");
   add(file, "mnuClearScreen", "Clear");
   add(file, "DeletePlan", "Delete");
+  // Start-up connects it: the report reads every window.
+  add(file, "mnuLabReport", QStringLiteral("Lab report\u2026"),
+      "Lab report|The circuit, its settings, the traces and your notes as one HTML page and one PDF");
   file->addSeparator();
   // The example plans, opened as Load opens a plan; the circuits first, then
   // the neuron types.
@@ -298,8 +289,8 @@ void TfrmBodyPlan::buildIcons() {
     const QString name = QString::fromStdString(n);
     const PartFamily family = kinetra::familyOf(n);
     auto* icon = new PartIcon(name, group(family));
-    icon->setMouseHandler(this);
-    icon->move(partKind(family).palettePlace);
+    icon->setMouseHandler(iconMouse_.get());
+    icon->move(familyFacts(family).palettePlace);
     icons_.push_back(icon);
     iconByName_[name] = icon;
     if (family == PartFamily::Scope) PositionScopeIcon(name);
@@ -353,15 +344,6 @@ PaletteGroup* TfrmBodyPlan::group(PartFamily family) const {
   return palette_->group(family);
 }
 
-PaletteGroup* TfrmBodyPlan::groupForName(const QString& name) const {
-  // Only the part icons carry a family; any other name has no group.
-  const PartIcon* ic = icon(name);
-  if (!ic) return nullptr;
-  for (PaletteGroup* g : palette_->groups())
-    if (acceptsOnGroup(*ic, *g)) return g;
-  return nullptr;
-}
-
 PartIcon* TfrmBodyPlan::icon(const QString& name) const {
   auto it = iconByName_.find(name);
   return it == iconByName_.end() ? nullptr : it->second;
@@ -376,7 +358,7 @@ QString TfrmBodyPlan::statusText(int panel) const {
 }
 
 void TfrmBodyPlan::showPlanInUse() {
-  const QString file = QString::fromStdString(store_->GetFileName());
+  const QString file = displayFileName(fileNameFromBytes(store_->GetFileName()));
   const QString name = QFileInfo(file).fileName();
   QLabel* panel = panels_[PlanCommands::kPlanPanel];
   // A long name keeps both ends readable in the fixed panel; the hint has it whole.
@@ -427,28 +409,29 @@ void TfrmBodyPlan::mnuHintsClick() {
   switchHints(*menuItem("mnuHints"), *this);
 }
 
+PlanCommands::Host TfrmBodyPlan::planCommandsHost() {
+  PlanCommands::Host host;
+  host.window = this;
+  host.store = store_.get();
+  host.mainSaver = saver_;
+  host.returnPartsToPalette = [this] { ReturnPartsToPalette(); };
+  host.restackPalettes = [this] { placement_->restackPalettes(); };
+  host.setStatusText = [this](int panel, const QString& text) { setStatusText(panel, text); };
+  host.recordEdit = [this](const QString& text, const std::function<void()>& edit) { history_->record(text, edit); };
+  host.clearHistory = [this] { history_->clear(); };
+  host.showPlanInUse = [this] { showPlanInUse(); };
+  return host;
+}
+
 // ---------------------------------------------------------------------------
 // Part windows
 
 QWidget* TfrmBodyPlan::existingPartWindow(const QString& partName) const {
-  auto it = partWindows_.find(partName);
-  return it == partWindows_.end() ? nullptr : it->second.data();
+  return partWindows_->existing(partName);
 }
 
 QWidget* TfrmBodyPlan::partWindow(const QString& partName) {
-  if (QWidget* w = existingPartWindow(partName)) return w;
-  if (!kinetra::isPartName(partName.toStdString()))
-    throw kinetra::ClassNotFound(kinetra::className(partName.toStdString()));
-  QWidget* w = partWindowFactory_ ? partWindowFactory_(partName) : nullptr;
-  if (!w)
-    w = createPlaceholderWindow("frm" + partName, QString::fromStdString(kinetra::partCaption(partName.toStdString())),
-                                this);
-  partWindows_[partName] = w;
-  // Undo and redo work from the part windows too (Dock takes the focus there).
-  w->addActions({history_->undoAction(), history_->redoAction()});
-  // A window made again after it was destroyed comes back with its saved settings.
-  attachSaver(w);
-  return w;
+  return partWindows_->partWindow(partName);
 }
 
 TPropSaveMain* TfrmBodyPlan::attachSaver(QWidget* window) {
@@ -468,41 +451,10 @@ void TfrmBodyPlan::saveStateAtExit() {
   TPropSaveMain::saveAllAndClose(*store_);
 }
 
-void TfrmBodyPlan::prepareWindow(QWidget* window) {
-  // The window runs what it does on showing, but never appears: mapping and
-  // unmapping 160 windows at start would flash on a real screen.
-  if (!window || window->isVisible()) return;
-  QShowEvent show;
-  QCoreApplication::sendEvent(window, &show);
-  QHideEvent hide;
-  QCoreApplication::sendEvent(window, &hide);
-}
-
 void TfrmBodyPlan::showWindowBeside(QWidget* window) {
   if (!window) return;
   window->show();
   bringToFront(window);
-}
-
-void TfrmBodyPlan::openPartWindowOnField(PartIcon& icon) {
-  QWidget* w = partWindow(icon.name());
-  if (w->isVisible()) w->hide();
-  if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();
-  const QSize size = w->frameGeometry().size();
-  // Field coordinates; the icon's own coordinates are taken as they are, also
-  // when it still sits in its palette group.
-  int left = icon.x();
-  int top = icon.y() + icon.height() + 5;
-  while (top + size.height() > field_->height()) top -= 35;
-  if (left + size.width() > field_->width())
-    while (left + size.width() + 5 > field_->width()) left -= 5;
-  const QPoint global = field_->mapToGlobal(QPoint(left, top));
-  if (w->isWindow())
-    w->move(global);
-  else
-    w->move(w->parentWidget() ? w->parentWidget()->mapFromGlobal(global) : global);
-  w->show();
-  bringToFront(w);
 }
 
 // ---------------------------------------------------------------------------
@@ -517,53 +469,23 @@ void TfrmBodyPlan::DrawWires() {
 }
 
 void TfrmBodyPlan::SetSmallestIconToFront(QWidget* container) {
-  if (!container) return;
-  std::vector<QWidget*> controls;
-  for (QObject* o : container->children())
-    if (auto* w = qobject_cast<PartIcon*>(o)) controls.push_back(w);
-  const int n = static_cast<int>(controls.size());
-  if (n == 0) return;
-  QWidget* front = controls.front();
-  int frontNumber = numberInName(front->objectName());
-  for (QWidget* c : controls) {
-    const int number = numberInName(c->objectName());
-    if (number < 0) break;  // the scope icons carry no number
-    if (number < frontNumber) {
-      front = c;
-      frontNumber = number;
-    }
-  }
-  front->raise();
-  const QString caption = container->objectName().mid(3) + " [" + QString::number(n) + "]";
-  if (auto* g = qobject_cast<QGroupBox*>(container))
-    g->setTitle(caption);
-  else if (container == field_)
-    field_->setCaption(caption);
+  placement_->SetSmallestIconToFront(container);
 }
 
 void TfrmBodyPlan::PositionScopeIcon(const QString& name) {
-  PartIcon* ic = icon(name);
-  PaletteGroup* scopes = group(PartFamily::Scope);
-  if (!ic || ic->family() != PartFamily::Scope) return;
-  const std::optional<QPoint> at = probePalettePlace(name);
-  if (!at) return;
-  ic->setParent(scopes);
-  ic->setGeometry(scopes->x() + at->x(), at->y(), partKind(PartFamily::Scope).iconSize.width(), ic->height());
-  ic->show();
+  placement_->PositionScopeIcon(name);
 }
 
 void TfrmBodyPlan::ReturnPartsToPalette() {
-  std::vector<PartIcon*> onField;
-  for (QObject* o : field_->children())
-    if (auto* ic = qobject_cast<PartIcon*>(o)) onField.push_back(ic);
-  for (auto it = onField.rbegin(); it != onField.rend(); ++it) {
-    PartIcon* ic = *it;
-    ic->setParent(group(ic->family()));
-    ic->setGeometry(5, 32, ic->width(), 21);
-    ic->show();
-    circuit_->Grid.RemoveEntry(ic->name().toStdString());
-  }
-  DrawWires();
+  placement_->ReturnPartsToPalette();
+}
+
+void TfrmBodyPlan::setParentage() {
+  placement_->setParentage();
+}
+
+bool TfrmBodyPlan::ConnectByClick(PartIcon& icon, int X, int Y) {
+  return wiring_->ConnectByClick(icon, X, Y);
 }
 
 // ---------------------------------------------------------------------------
@@ -579,18 +501,7 @@ void TfrmBodyPlan::RenumberGrid() {
 }
 
 void TfrmBodyPlan::dockIcon(const QString& name) {
-  PartIcon* ic = icon(name);
-  if (!ic) return;
-  if (ic->family() == PartFamily::Scope) {
-    PositionScopeIcon(name);
-    return;
-  }
-  PaletteGroup* g = group(ic->family());
-  ic->setParent(g);
-  ic->move(partKind(ic->family()).dockPlace);
-  ic->show();
-  SetSmallestIconToFront(g);
-  DrawWires();
+  placement_->dock(name);
 }
 
 void TfrmBodyPlan::recordEdit(const QString& text, const std::function<void()>& edit, const QStringList& parts) {
@@ -607,148 +518,7 @@ void TfrmBodyPlan::setIconColours(const QString& name, std::optional<QColor> fil
 }
 
 // ---------------------------------------------------------------------------
-// Wiring and drops
-
-namespace {
-
-// What a press on an icon did to the table, as a step names it: the wire it
-// made, or the wires it removed (the input of a scope, rows without ports).
-QString wiringText(const kinetra::ConnectionTable::Snapshot& before, const kinetra::ConnectionTable::Snapshot& after) {
-  using Col = kinetra::ConnectionTable::Column;
-  auto pairs = [](const kinetra::ConnectionTable::Snapshot& t) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& row : t.rows)
-      if (!row[Col::ColSource].empty() && !row[Col::ColSink].empty())
-        out.emplace_back(row[Col::ColSource], row[Col::ColSink]);
-    return out;
-  };
-  const auto was = pairs(before);
-  const auto now = pairs(after);
-  auto missingFrom = [](const auto& list, const auto& from) {
-    std::vector<std::pair<std::string, std::string>> out;
-    for (const auto& p : list)
-      if (std::find(from.begin(), from.end(), p) == from.end()) out.push_back(p);
-    return out;
-  };
-  const auto added = missingFrom(now, was);
-  if (!added.empty()) return QStringLiteral("Wire ") + connectionText(added.front().first, added.front().second);
-  const auto removed = missingFrom(was, now);
-  if (removed.size() == 1)
-    return QStringLiteral("Remove wire ") + connectionText(removed.front().first, removed.front().second);
-  if (!removed.empty()) return QStringLiteral("Remove %1 wires").arg(removed.size());
-  return QStringLiteral("Wire");
-}
-
-}  // namespace
-
-bool TfrmBodyPlan::ConnectByClick(PartIcon& icon, int X, int Y) {
-  // Only a press that completes a wire, or clears a scope's input, changes
-  // the table; the refusal's message box comes after the step is taken.
-  PlanHistory::Edit edit(*history_);
-  const int current = grid_->currentTableRow();
-  const kinetra::ConnectResult r =
-      rules_->ConnectByClick(icon.name().toStdString(), icon.width(), icon.height(), X, Y, current);
-  if (const kinetra::ConnectionTable::Snapshot* before = edit.tableBefore())
-    edit.finish(wiringText(*before, circuit_->Grid.snapshot()));
-  // The grid owns its current row; only the steps that move it change it.
-  if (r.currentRow != current) grid_->setCurrentTableRow(r.currentRow);
-  const QString text = QString::fromStdString(r.text);
-  if (r.where == kinetra::MessageTarget::StatusBar)
-    setStatusText(kMessagePanel, text);
-  else if (r.where == kinetra::MessageTarget::MessageBox)
-    showMessage(this, text);
-  return r.result;
-}
-
-bool TfrmBodyPlan::acceptsOnGroup(const QWidget& control, const PaletteGroup& group) const {
-  const QString name = control.objectName();
-  const int bar = name.indexOf('_');
-  const QString family = (bar < 0 ? name : name.left(bar)).toUpper().trimmed();
-  return family == group.familyWord();
-}
-
-void TfrmBodyPlan::dropOnField(PartIcon& icon, const QPoint& fieldPos) {
-  const QString text = (isOnField(icon) ? QStringLiteral("Move ") : QStringLiteral("Place ")) + icon.name();
-  history_->record(text, [&] { placeOnField(icon, fieldPos); });
-}
-
-void TfrmBodyPlan::placeOnField(PartIcon& icon, const QPoint& fieldPos) {
-  QWidget* oldParent = icon.parentWidget();
-  int inOldParent = 0;
-  for (QObject* o : oldParent->children())
-    if (qobject_cast<PartIcon*>(o)) ++inOldParent;
-  if (inOldParent == 1) {
-    const QString plain = oldParent->objectName().mid(3);
-    if (auto* g = qobject_cast<QGroupBox*>(oldParent))
-      g->setTitle(plain);
-    else if (oldParent == field_)
-      field_->setCaption(plain);
-  }
-  field_->setCaption(QString());
-
-  icon.setParent(field_);
-  int left = fieldPos.x();
-  int top = fieldPos.y();
-  const int w = icon.width();
-  const int h = icon.height();
-  while (left + w > field_->width() && left > 0) --left;
-  while (top < field_->y()) ++top;
-  while (left == 1) ++left;
-  while (top + h > field_->height() && top > 0) --top;
-  icon.move(left, top);
-  icon.setEnabled(true);
-  icon.show();
-  icon.raise();
-  SetSmallestIconToFront(oldParent);
-  prepareWindow(partWindow(icon.name()));
-  DrawWires();
-}
-
-void TfrmBodyPlan::dropOnPalette(PaletteGroup& group, PartIcon& icon) {
-  history_->record(QStringLiteral("Return ") + icon.name() + QStringLiteral(" to the palette"),
-                   [&] { placeOnPalette(group, icon); });
-}
-
-void TfrmBodyPlan::placeOnPalette(PaletteGroup& group, PartIcon& icon) {
-  if (group.family() == PartFamily::Scope) {
-    icon.setParent(&group);
-    PositionScopeIcon(icon.name());
-    return;
-  }
-  icon.setParent(&group);
-  icon.move(15, 40);
-  icon.show();
-  SetSmallestIconToFront(&group);
-}
-
-// ---------------------------------------------------------------------------
 // Creation and first activation
-
-void TfrmBodyPlan::setParentage() {
-  const PartFamily groups[] = {PartFamily::Step, PartFamily::Dendrite, PartFamily::Soma, PartFamily::Axon,
-                               PartFamily::Scope};
-  for (PartIcon* ic : icons_) {
-    if (isOnField(*ic)) continue;
-    const QRect r = ic->geometry();
-    bool within = false;
-    for (PartFamily f : groups) {
-      const QRect g = group(f)->geometry();
-      // All four corners inside, borders included.
-      const bool inside = r.x() >= g.x() && r.x() + r.width() <= g.x() + g.width() && r.y() >= g.y() &&
-                          r.y() + r.height() <= g.y() + g.height();
-      if (inside) {
-        within = true;
-        break;
-      }
-    }
-    if (!within) {
-      const QPoint at = r.topLeft();
-      ic->setParent(field_);
-      ic->move(at);
-      ic->show();
-    }
-  }
-}
 
 void TfrmBodyPlan::firstActivation() {
   if (!firstTime_) return;
@@ -757,9 +527,8 @@ void TfrmBodyPlan::firstActivation() {
   field_->setColor(PlanField::kSkyBlue);
   DrawWires();
   for (PartIcon* ic : icons_)
-    if (isOnField(*ic)) prepareWindow(partWindow(ic->name()));
-  for (PartFamily f : {PartFamily::Axon, PartFamily::Dendrite, PartFamily::Soma, PartFamily::Step, PartFamily::Synapse})
-    SetSmallestIconToFront(group(f));
+    if (isOnField(*ic)) PartWindowRegistry::prepare(partWindow(ic->name()));
+  placement_->restackPalettes();
   // What the windows did while their saved state came back is the plan as
   // loaded, not a step to take back.
   history_->clear();
@@ -822,48 +591,6 @@ void TfrmBodyPlan::keyPressEvent(QKeyEvent* event) {
 void TfrmBodyPlan::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   DrawWires();
-}
-
-// ---------------------------------------------------------------------------
-// Mouse on icons
-
-void TfrmBodyPlan::iconPressed(PartIcon& icon, QMouseEvent& event) {
-  if (event.modifiers() & Qt::ShiftModifier) return;
-  // Icons on the palette too: the user is at work on the plan, not the table.
-  field_->setFocus(Qt::MouseFocusReason);
-  if (drag_.active()) return;
-  partWindow(icon.name());
-  const QPoint at = event.position().toPoint();
-  const bool onField = isOnField(icon);
-  if (event.button() == Qt::LeftButton && !onField) {
-    drag_.arm(icon, event, QApplication::startDragDistance());
-    if (icon.family() == PartFamily::Scope && links_.showScopeScale) {
-      links_.showScopeScale(kinetra::scopeProbeStyle(icon.name().toStdString()).scale());
-    }
-  } else if (event.button() == Qt::RightButton) {
-    openPartWindowOnField(icon);
-  } else if (event.button() == Qt::LeftButton || event.button() == Qt::MiddleButton) {
-    if (ConnectByClick(icon, at.x(), at.y())) drag_.arm(icon, event, 0);
-  }
-}
-
-void TfrmBodyPlan::iconMoved(PartIcon& icon, QMouseEvent& event) {
-  if (drag_.mouseMoved(icon, event)) return;
-  if (event.buttons() != Qt::NoButton) return;
-  if (!isOnField(icon)) return;  // icons on the palette leave the cursor alone
-  const int x = event.position().toPoint().x();
-  if (x > icon.width() - kinetra::ConnectionRules::kStripWidth || x < kinetra::ConnectionRules::kStripWidth)
-    icon.setCursor(Qt::UpArrowCursor);
-  else
-    icon.unsetCursor();
-}
-
-void TfrmBodyPlan::iconReleased(PartIcon& icon, QMouseEvent& event) {
-  drag_.mouseReleased(icon, event);
-}
-
-void TfrmBodyPlan::iconLeft(PartIcon& icon) {
-  if (!drag_.active()) icon.unsetCursor();
 }
 
 }  // namespace kinetra::ui

@@ -1,8 +1,10 @@
 #pragma once
 // The main window: connection table on the left, the plan field in the middle,
 // the roll-out parts palette on the right, the status bar and the menus. It
-// owns the one circuit (connection table, part directory, shared constants),
-// the 164 part icons and the lookup from part name to part window.
+// owns the one circuit (connection table, part directory, shared constants)
+// and the 164 part icons; what the mouse does on the field is left to its
+// tools (IconMouse, WiringTool, IconPlacement, FieldSelection), and the part
+// windows to their registry.
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -14,7 +16,7 @@
 #include "sim/connection_rules.h"
 #include "sim/part_names.h"
 #include "ui/parts/part_window_host.h"
-#include "ui/plan/icon_drag.h"
+#include "ui/persistence/plan_commands.h"
 #include "ui/plan/part_icon.h"
 #include "ui/plan/plan_field.h"
 #include "ui/plan/startup.h"
@@ -35,13 +37,16 @@ namespace kinetra::ui {
 
 class ConnectionGridView;
 class FieldSelection;
+class IconMouse;
+class IconPlacement;
 class PaletteGroup;
 class PlanHistory;
-class PlanCommands;
+class PartWindowRegistry;
 class RollOutPalette;
 class TPropSaveMain;
+class WiringTool;
 
-class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouseHandler, public HelpHost {
+class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public HelpHost {
   Q_OBJECT
  public:
   static constexpr int kStatusPanelCount = 8;
@@ -81,9 +86,6 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   PlanField* pnlField() const { return field_; }
   RollOutPalette* rollBodyParts() const { return palette_; }
   PaletteGroup* group(kinetra::PartFamily family) const;
-  // The palette group a control of this name belongs to (family test on the
-  // text before the first "_"), or nullptr.
-  PaletteGroup* groupForName(const QString& name) const;
   PartIcon* icon(const QString& name) const;
   const std::vector<PartIcon*>& icons() const { return icons_; }
   bool isOnField(const QWidget& icon) const;
@@ -102,10 +104,10 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   // The undo history of plan edits, behind the "Edit" menu.
   PlanHistory& history() const { return *history_; }
 
-  // --- part windows -------------------------------------------------------
-  using PartWindowFactory = std::function<QWidget*(const QString& partName)>;
-  // How a missing part window is made (start-up installs the real windows).
-  void setPartWindowFactory(PartWindowFactory factory) { partWindowFactory_ = std::move(factory); }
+  // --- the field's tools ----------------------------------------------------
+  PartWindowRegistry& partWindows() const { return *partWindows_; }
+  IconPlacement& placement() const { return *placement_; }
+  WiringTool& wiring() const { return *wiring_; }
   // The window of a part, created if it does not exist (or was destroyed).
   // Throws kinetra::ClassNotFound for a name that is not a part.
   QWidget* partWindow(const QString& partName);
@@ -124,7 +126,7 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   void setLinks(Links links);
   const Links& links() const { return links_; }
 
-  // --- the plan editor ----------------------------------------------------
+  // --- the plan editor (the handlers forward to the tools) -----------------
   // Redraws every wire (the field repaints from the table).
   void DrawWires();
   // The wires as they stand now.
@@ -135,12 +137,6 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   // One press at (X, Y) inside the icon, through the connection rules; shows
   // the refusal text where the rules say. True: the icon may be dragged.
   bool ConnectByClick(PartIcon& icon, int X, int Y);
-  // Opens the part's window beside its icon, kept inside the field.
-  void openPartWindowOnField(PartIcon& icon);
-  // Drops (what a finished drag delivers).
-  void dropOnField(PartIcon& icon, const QPoint& fieldPos);
-  bool acceptsOnGroup(const QWidget& control, const PaletteGroup& group) const;
-  void dropOnPalette(PaletteGroup& group, PartIcon& icon);
   // Icons whose restored rectangle lies outside the palette groups go onto the field.
   void setParentage();
   bool FirstTime() const { return firstTime_; }
@@ -161,12 +157,6 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   void setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
                       std::optional<QColor> font) override;
   void recordEdit(const QString& text, const std::function<void()>& edit, const QStringList& parts = {}) override;
-
-  // --- IconMouseHandler ---------------------------------------------------
-  void iconPressed(PartIcon& icon, QMouseEvent& event) override;
-  void iconMoved(PartIcon& icon, QMouseEvent& event) override;
-  void iconReleased(PartIcon& icon, QMouseEvent& event) override;
-  void iconLeft(PartIcon& icon) override;
 
   bool hintsOn() const;
   void mnuHintsClick();
@@ -190,16 +180,13 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // The drops without their step in the history.
-  void placeOnField(PartIcon& icon, const QPoint& fieldPos);
-  void placeOnPalette(PaletteGroup& group, PartIcon& icon);
   void buildMenus();
   void buildStatusBar();
   void buildIcons();
   void connectGrid();
-  // A part window runs its showing once without appearing.
-  static void prepareWindow(QWidget* window);
   void showWindowBeside(QWidget* window);
+  // What the plan commands reach of this window.
+  PlanCommands::Host planCommandsHost();
 
   std::unique_ptr<kinetra::Circuit> circuit_;
   std::unique_ptr<kinetra::store::TPropSaveFile> store_;
@@ -220,11 +207,12 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public IconMouse
   PlanHistory* history_ = nullptr;       // a child of the window
   std::vector<PartIcon*> icons_;
   std::map<QString, PartIcon*> iconByName_;
-  std::map<QString, QPointer<QWidget>> partWindows_;
-  PartWindowFactory partWindowFactory_;
   Links links_;
   bool firstTime_ = true;
-  IconDrag drag_{*this};
+  std::unique_ptr<PartWindowRegistry> partWindows_;
+  std::unique_ptr<IconPlacement> placement_;
+  std::unique_ptr<WiringTool> wiring_;
+  std::unique_ptr<IconMouse> iconMouse_;
 };
 
 }  // namespace kinetra::ui

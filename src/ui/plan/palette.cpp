@@ -3,7 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/common/part_kinds.h"
+#include "ui/common/colours.h"
+#include "ui/common/part_families.h"
 #include "ui/common/text.h"
 
 namespace kinetra::ui {
@@ -11,8 +12,6 @@ namespace kinetra::ui {
 namespace {
 constexpr int kHeaderHeight = 20;
 constexpr int kGroupSpacing = 5;
-
-const QColor kSilver(192, 192, 192);
 }  // namespace
 
 PaletteGroup::PaletteGroup(const QString& objectName, const QString& caption, PartFamily family, QWidget* parent)
@@ -21,10 +20,6 @@ PaletteGroup::PaletteGroup(const QString& objectName, const QString& caption, Pa
   setFixedSize(RollOutPalette::kGroupWidth, RollOutPalette::kGroupHeight);
   // The icons are placed by coordinates, never by a layout.
   setFlat(false);
-}
-
-QString PaletteGroup::familyWord() const {
-  return latin1(familyName(family_)).toUpper();
 }
 
 RollOutPalette::RollOutPalette(QWidget* parent) : QWidget(parent) {
@@ -40,10 +35,10 @@ RollOutPalette::RollOutPalette(QWidget* parent) : QWidget(parent) {
 
   pnlStatusRollout_ = new QWidget(this);
   pnlStatusRollout_->setObjectName("pnlStatusRollout");
-  const std::vector<PartKind>& kinds = paletteKinds();
-  for (int i = 0; i < static_cast<int>(groups_.size()) && i < static_cast<int>(kinds.size()); ++i) {
-    const PartKind& kind = kinds[static_cast<std::size_t>(i)];
-    groups_[i] = new PaletteGroup(kind.paletteGroup, kind.paletteCaption, kind.family, pnlStatusRollout_);
+  const std::vector<FamilyFacts>& families = paletteFamilies();
+  for (int i = 0; i < static_cast<int>(groups_.size()) && i < static_cast<int>(families.size()); ++i) {
+    const FamilyFacts& facts = families[static_cast<std::size_t>(i)];
+    groups_[i] = new PaletteGroup(facts.paletteGroup, facts.paletteCaption, facts.family, pnlStatusRollout_);
     groups_[i]->move(5, 5 + i * (kGroupHeight + kGroupSpacing));
   }
 }

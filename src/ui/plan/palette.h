@@ -16,8 +16,6 @@ class PaletteGroup : public QGroupBox {
  public:
   PaletteGroup(const QString& objectName, const QString& caption, PartFamily family, QWidget* parent);
   PartFamily family() const { return family_; }
-  // The family word a dragged control's name must start with ("STEP").
-  QString familyWord() const;
 
  private:
   PartFamily family_;
@@ -38,7 +36,6 @@ class RollOutPalette : public QWidget {
   void collapse();
   void toggle();
 
-  QWidget* statusRollout() const { return pnlStatusRollout_; }
   // The groups in palette order: Steps, Synapses, Dendrites, Somas, Axons, Scopes.
   const std::array<PaletteGroup*, 6>& groups() const { return groups_; }
   PaletteGroup* group(PartFamily family) const;

@@ -14,7 +14,7 @@ PartIcon::PartIcon(const QString& partName, QWidget* parent)
     : QWidget(parent), family_(familyOf(partName.toStdString())) {
   setObjectName(partName);
   label_ = QString::fromStdString(partCaption(partName.toStdString()));
-  const IconLook& look = partKind(family_).icon;
+  const IconLook& look = familyFacts(family_).icon;
   fill_ = look.fill;
   // A probe's icon wears its trace colour.
   if (const kinetra::ScopeProbeStyle* probe = kinetra::findScopeProbeStyle(partName.toStdString()))
@@ -30,7 +30,7 @@ PartIcon::PartIcon(const QString& partName, QWidget* parent)
   f.setPointSize(8);
   f.setBold(true);
   setFont(f);
-  resize(partKind(family_).iconSize);
+  resize(familyFacts(family_).iconSize);
   setMouseTracking(true);  // the wire-strip cursor follows the pointer without a button held
   setAttribute(Qt::WA_TranslucentBackground);
 }

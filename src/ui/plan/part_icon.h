@@ -1,7 +1,7 @@
 #pragma once
 // A part's icon: a rounded gradient shape with the part's name in bold. It
 // lives either in its family's palette group or on the plan field; the main
-// window decides what presses, moves and drops mean, the icon only reports them.
+// window's tools decide what presses, moves and drops mean, the icon only reports them.
 #include <QColor>
 #include <QPoint>
 #include <QSize>
@@ -9,13 +9,13 @@
 #include <optional>
 
 #include "sim/part_names.h"
-#include "ui/common/part_kinds.h"
+#include "ui/common/part_families.h"
 
 namespace kinetra::ui {
 
 class PartIcon;
 
-// Whoever handles the mouse on icons (the main window).
+// Whoever handles the mouse on icons (the main window's IconMouse).
 class IconMouseHandler {
  public:
   virtual ~IconMouseHandler() = default;

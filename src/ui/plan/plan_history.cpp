@@ -181,6 +181,23 @@ void PlanHistory::record(const QString& text, const std::function<void()>& edit,
   e.finish(text);
 }
 
+namespace {
+
+class OpenPlanEdit : public EditHistory::OpenEdit {
+ public:
+  OpenPlanEdit(PlanHistory& history, const QStringList& parts) : edit_(history, parts) {}
+  void finish(const QString& text) override { edit_.finish(text); }
+
+ private:
+  PlanHistory::Edit edit_;
+};
+
+}  // namespace
+
+std::unique_ptr<EditHistory::OpenEdit> PlanHistory::open(const QStringList& parts) {
+  return std::make_unique<OpenPlanEdit>(*this, parts);
+}
+
 std::vector<QWidget*> PlanHistory::containers() const {
   std::vector<QWidget*> out{window_.pnlField()};
   for (PaletteGroup* g : window_.rollBodyParts()->groups()) out.push_back(g);
@@ -207,7 +224,7 @@ PlanHistory::FullState PlanHistory::capture(const QStringList& parts) const {
   for (const QString& name : parts) {
     const kinetra::Part* part = window_.circuit().directory.existing(name.toStdString());
     if (!part) continue;
-    if (std::optional<kinetra::PartSettings> settings = kinetra::partSettings(*part))
+    if (std::optional<kinetra::PartSettings> settings = part->settings())
       s.settings.emplace(name, std::move(*settings));
   }
   return s;
@@ -224,8 +241,7 @@ void PlanHistory::apply(const PlanChange& change) {
   if (change.table) window_.circuit().Grid.restore(*change.table);
 
   for (const auto& [name, settings] : change.settings) {
-    if (kinetra::Part* part = window_.circuit().directory.existing(name.toStdString()))
-      kinetra::restorePartSettings(*part, settings);
+    if (kinetra::Part* part = window_.circuit().directory.existing(name.toStdString())) part->restoreSettings(settings);
     if (auto* w = qobject_cast<PartWindow*>(window_.existingPartWindow(name))) w->settingsRestored();
   }
 

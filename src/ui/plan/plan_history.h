@@ -23,6 +23,7 @@
 
 #include "sim/connection_table.h"
 #include "sim/part_settings.h"
+#include "ui/common/edit_history.h"
 
 class QAction;
 class QUndoStack;
@@ -56,7 +57,7 @@ struct PlanChange {
   friend bool operator==(const PlanChange&, const PlanChange&) = default;
 };
 
-class PlanHistory : public QObject {
+class PlanHistory : public QObject, public EditHistory {
   Q_OBJECT
  public:
   // Steps kept; the oldest go first.
@@ -102,7 +103,9 @@ class PlanHistory : public QObject {
   };
 
   // Runs `edit` as one step named `text`.
-  void record(const QString& text, const std::function<void()>& edit, const QStringList& parts = {});
+  void record(const QString& text, const std::function<void()>& edit, const QStringList& parts = {}) override;
+  // An Edit held open for a window that cannot see this class (the group set's handle).
+  std::unique_ptr<OpenEdit> open(const QStringList& parts = {}) override;
 
   // Nothing is undone while a mouse button is held: a drag in progress
   // began from the state it sees.

@@ -1,5 +1,6 @@
 #include "ui/plan/startup.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -8,13 +9,17 @@
 #include <utility>
 
 #include "sim/part_names.h"
+#include "store/file_io.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/file_names.h"
 #include "ui/parts/part_window.h"
-#include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
 #include "ui/persistence/saver_keys.h"
+#include "ui/persistence/working_store.h"
 #include "ui/plan/main_window.h"
+#include "ui/plan/part_window_registry.h"
 #include "ui/plan/plan_history.h"
+#include "ui/report/report_dialog.h"
 #include "ui/scope/oscilloscope.h"
 #include "ui/scope/scope_chart.h"
 #include "ui/scope/scope_probe_window.h"
@@ -53,11 +58,6 @@ StartupOptions resolvedStartupOptions(StartupOptions options) {
   options.workingFile = d.path.isEmpty() ? workingFilePath() : d.path;
   options.readOnly = options.readOnly || d.readOnly;
   return options;
-}
-
-void bringToFront(QWidget* window) {
-  if (QGuiApplication::platformName() != QLatin1String("offscreen")) window->raise();
-  window->activateWindow();
 }
 
 FirstStartPlacement placeSideBySide(const QRect& available, QSize mainSize, QSize mainMinimum, QSize scopeSize,
@@ -136,14 +136,21 @@ FirstStartPlacement firstStartPlacement(const QWidget& main, const QWidget& osci
 
 ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hold_(std::make_unique<MessageHold>()) {
   const StartupOptions options = resolvedStartupOptions(startOptions);
+  // What a save cut short by a kill left behind; the runner writes nothing.
+  if (!options.readOnly) {
+    kinetra::store::removeStaleTemporaries(fileNameBytes(options.workingFile));
+    if (!options.plan.isEmpty()) kinetra::store::removeStaleTemporaries(fileNameBytes(options.plan));
+  }
   if (!options.plan.isEmpty()) planMessage_ = openPlanAtStart(options.plan, options.workingFile);
-  firstStart_ = !QFileInfo::exists(options.workingFile);
+  firstStart_ = !kinetra::store::fileExists(fileNameBytes(options.workingFile));
 
   // 1: the main window; it registers the part classes while it is made.
   // Its store is loaded from the working file before any window restores.
   main_ = std::make_unique<TfrmBodyPlan>(options);
   TfrmBodyPlan& main = *main_;
   created("TfrmBodyPlan", main_.get());
+  if (const std::string inUse = main.PropSaveFile1().GetFileName(); !options.readOnly && !inUse.empty())
+    kinetra::store::removeStaleTemporaries(inUse);
 
   // 2: the oscilloscope, which owns the clock.
   auto* osc = new TfrmOscilloscope(
@@ -169,6 +176,18 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
   auto* ipsp = new TfrmIPSP(main.circuit(), &main);
   ipsp_ = ipsp;
   created("TfrmIPSP", ipsp);
+  // The level is the window's only stored state: no bounds, no controls.
+  if (const std::optional<std::string> level = readIpspLevel(main.PropSaveFile1()))
+    ipsp->model().SetIPSP.setText(*level);
+  {
+    SaverSpec ipspKeys;
+    ipspKeys.formKey = QStringLiteral("frmIPSP");
+    ipspKeys.formSavePos = false;
+    auto* saver = new TPropSaveMain(ipsp, &main.PropSaveFile1(), ipspKeys);
+    saver->OnSaveProperties = [ipsp](kinetra::store::TPropSaveFile& file, const std::string&) {
+      writeIpspLevel(file, ipsp->model().SetIPSP.text());
+    };
+  }
   // The neuron type window puts a type in force while it is made, so the
   // constants and the probe scales are set before any probe window exists.
   auto* neuronSelect = new TfrmNeuronSelect(
@@ -183,7 +202,7 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
 
   // Part windows come from the lookup, which also recreates a window that
   // was destroyed.
-  main.setPartWindowFactory([osc, &main](const QString& name) -> QWidget* {
+  main.partWindows().setFactory([osc, &main](const QString& name) -> QWidget* {
     if (familyOf(name.toStdString()) == PartFamily::Scope)
       return createScopeProbeWindow(name, main.circuit(), main, *osc, &main);
     return createPartWindow(name, main.circuit(), main, &main);
@@ -217,6 +236,11 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
                                                         QStringLiteral(" (%1 times)").arg(times));
   });
 
+  // "Lab report..." from the menu and from the oscilloscope.
+  auto openReport = [this] { openLabReport(main_.get(), labReportSources()); };
+  QObject::connect(main.menuItem(QStringLiteral("mnuLabReport")), &QAction::triggered, &main, openReport);
+  QObject::connect(osc, &TfrmOscilloscope::labReportRequested, &main, openReport);
+
   // Said over the window it concerns, once start-up is over.
   if (!planMessage_.isEmpty()) showMessage(&main, planMessage_);
   if (options.show) {
@@ -245,6 +269,17 @@ ApplicationWindows::~ApplicationWindows() {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
     if (*it && it->data() != main_.get()) delete it->data();
   main_.reset();
+}
+
+LabReportSources ApplicationWindows::labReportSources() {
+  LabReportSources sources;
+  sources.circuit = &main_->circuit();
+  sources.store = &main_->PropSaveFile1();
+  sources.planField = main_->pnlField();
+  sources.oscilloscope = qobject_cast<TfrmOscilloscope*>(oscilloscope_.data());
+  sources.neuronSelect = qobject_cast<TfrmNeuronSelect*>(neuronSelect_.data());
+  sources.partWindow = [main = main_.get()](const QString& name) { return main->partWindow(name); };
+  return sources;
 }
 
 void ApplicationWindows::created(const QString& className, QWidget* window) {

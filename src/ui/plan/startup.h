@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "ui/common/windows.h"
+#include "ui/report/lab_report.h"
+
 namespace kinetra::ui {
 
 class MessageHold;
@@ -22,10 +25,6 @@ class TfrmBodyPlan;
 // A bare window with the right object name and caption, for windows whose
 // real class is not built in yet.
 QWidget* createPlaceholderWindow(const QString& objectName, const QString& caption, QWidget* parent);
-
-// Raises and activates a top-level window (the offscreen platform cannot
-// raise; activating is enough there).
-void bringToFront(QWidget* window);
 
 struct StartupOptions {
   // Show the main window and the oscilloscope (the program does; tests may not).
@@ -91,6 +90,10 @@ class ApplicationWindows {
   QWidget* ipsp() const { return ipsp_; }
   QWidget* neuronSelect() const { return neuronSelect_; }
   QWidget* groupSet() const { return groupSet_; }
+
+  // What the lab report reads: the circuit, the store, the plan field and the
+  // windows.
+  LabReportSources labReportSources();
 
   // Window class names in creation order ("TfrmBodyPlan", "TfrmOscilloscope", ...).
   const QStringList& creationOrder() const { return classes_; }

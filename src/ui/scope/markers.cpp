@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLocale>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "sim/circuit.h"
@@ -13,6 +14,8 @@
 #include "ui/scope/scope_hint.h"
 
 namespace kinetra::ui {
+
+namespace layers = kinetra::chart_layers;
 
 namespace {
 
@@ -123,7 +126,7 @@ ScopeMarkers::ScopeMarkers(ScopeChart& chart, const kinetra::Circuit& circuit, Q
     shape->setGradientEndColour(colourOf(markLayer));
     setScopeHint(shape, QStringLiteral("| Set ") + colour + QStringLiteral(" Scope Probe"));
     connect(shape, &MarkerShape::clicked, this, [this, markLayer] { shapeClicked(markLayer); });
-    shapes_[static_cast<std::size_t>(markLayer - 5)] = shape;
+    shapes_[layers::probeIndex(markLayer)] = shape;
     grid->addWidget(shape, 0, column++);
   }
   resetShape_ = new MarkerShape(QStringLiteral("shLayerNone"), QStringLiteral("Reset"), this);
@@ -143,19 +146,31 @@ void ScopeMarkers::setProbePalette(kinetra::ProbePalette palette) {
   palette_ = palette;
   // A shape's colours that were its probe's follow the new palette; white
   // stays white.
-  for (int markLayer = 5; markLayer <= 8; ++markLayer) {
-    MarkerShape* shape = shapes_[static_cast<std::size_t>(markLayer - 5)];
+  for (int markLayer = layers::kFirstMarker; markLayer <= layers::kLastMarker; ++markLayer) {
+    MarkerShape* shape = shapeOf(markLayer);
     const QColor old = markerColour(markLayer, before);
     if (shape->fillColour() == old) shape->setFillColour(colourOf(markLayer));
     if (shape->gradientEndColour() == old) shape->setGradientEndColour(colourOf(markLayer));
   }
 }
 
+void ScopeMarkers::choose(int markLayer) {
+  if (markLayer == layers::kNoMarker || layers::isMarker(markLayer)) chosen_ = markLayer;
+}
+
+bool ScopeMarkers::bothShown(int markLayer) const {
+  const std::vector<ScopeChart::Mark>& marks = chart_.chartLayer(markLayer).marks;
+  const auto shows = [&marks](MarkSymbol symbol) {
+    return std::any_of(marks.begin(), marks.end(), [symbol](const ScopeChart::Mark& m) { return m.symbol == symbol; });
+  };
+  return shows(MarkSymbol::LeftMarker) && shows(MarkSymbol::RightMarker);
+}
+
 void ScopeMarkers::shapeClicked(int markLayer) {
-  MarkerShape* shape = shapes_[markLayer - 5];
+  MarkerShape* shape = shapeOf(markLayer);
   const QColor colour = colourOf(markLayer);
   if (!shape->selected) {
-    emit layerChosen(markLayer);
+    chosen_ = markLayer;
     shape->setFillColour(colour);
     shape->setGradientEndColour(colour);
     shape->selected = true;
@@ -170,8 +185,8 @@ void ScopeMarkers::shapeClicked(int markLayer) {
 }
 
 void ScopeMarkers::reset() {
-  emit layerChosen(0);
-  for (int layer = 5; layer <= 8; ++layer) chart_.RemoveItemsByLayer(layer);
+  chosen_ = layers::kNoMarker;
+  for (int layer = layers::kFirstMarker; layer <= layers::kLastMarker; ++layer) chart_.RemoveItemsByLayer(layer);
   for (MarkerShape* shape : shapes_) {
     shape->setFillColour(Qt::white);
     shape->selected = false;
@@ -187,8 +202,13 @@ void ScopeMarkers::reset() {
 void ScopeMarkers::place(int markLayer, Qt::MouseButton button, QPoint pixel) {
   double x = 0, y = 0;
   chart_.M2R(markLayer, pixel.x(), pixel.y(), x, y);
+  // The marker layer stays active after the click, so the mouse read-outs
+  // are taken on this probe's scale until a probe draws again.
   chart_.SetActiveLayer(markLayer);
   chart_.RemoveItemsByLayer(markLayer);
+  // Drawn in the classic colour whatever the palette: the chart paints a
+  // probe's layers in the palette's colour, so a later change of palette
+  // recolours these marks too.
   chart_.SetDataColor(markerColour(markLayer, kinetra::ProbePalette::Classic));
   chart_.SetPenStyle(kinetra::PenStyle::Solid);
   if (button != Qt::LeftButton && button != Qt::RightButton) {
@@ -196,7 +216,10 @@ void ScopeMarkers::place(int markLayer, Qt::MouseButton button, QPoint pixel) {
     return;
   }
 
-  const QString label = QStringLiteral("X: ") + formatX(x, markLayer == 5) + QChar(10) + QStringLiteral("Y:") +
+  // Only the Blue layer groups the digits of its time: kept, the labels have
+  // always read so.
+  const bool groupTime = markLayer == layers::kFirstMarker;
+  const QString label = QStringLiteral("X: ") + formatX(x, groupTime) + QChar(10) + QStringLiteral("Y:") +
                         formatX(y - circuit_.FVr, true);
   const Side side = button == Qt::LeftButton ? Side::Left : Side::Right;
   const Side other = side == Side::Left ? Side::Right : Side::Left;
@@ -208,6 +231,9 @@ void ScopeMarkers::place(int markLayer, Qt::MouseButton button, QPoint pixel) {
   here.y = static_cast<float>(y);
 
   const SidePoint there = pointOf(m, other);
+  // 0 in either coordinate means "no marker", so a partner set exactly at
+  // x = 0 or y = 0 is not drawn again: kept, the remembered points have no
+  // other way to say none.
   if (there.x != 0 && there.y != 0) {
     drawPoint(chart_, other, there.x, there.y, there.label);
     // The line always runs from the left point to the right one; the point

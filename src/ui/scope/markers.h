@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 
+#include "sim/chart_sink.h"
 #include "sim/scope_probe.h"
 
 namespace kinetra {
@@ -59,7 +60,17 @@ class ScopeMarkers : public QWidget {
 
   ScopeMarkers(ScopeChart& chart, const kinetra::Circuit& circuit, QWidget* parent);
 
-  const Memory& memory(int markLayer) const { return memory_.at(markLayer - 5); }
+  // The marker layer clicks on the chart act on: a shape chooses its own, the
+  // reset shape none (chart_layers::kNoMarker).
+  int chosenLayer() const { return chosen_; }
+  // Chooses a marker layer or none as the shapes do, without touching them;
+  // any other layer is ignored.
+  void choose(int markLayer);
+  const Memory& memory(int markLayer) const { return memory_.at(kinetra::chart_layers::probeIndex(markLayer)); }
+  // Whether both markers of a marker layer are on the chart. Toggling the
+  // colour off or clearing the layer or the chart hides them, though their
+  // points stay remembered.
+  bool bothShown(int markLayer) const;
   // A click on the chart at a pixel while `markLayer` (5..8) is chosen: the
   // layer is cleared, then the button's side is set there. Another button
   // only clears the layer. The caller repaints.
@@ -68,17 +79,16 @@ class ScopeMarkers : public QWidget {
   void setProbePalette(kinetra::ProbePalette palette);
 
  signals:
-  // A shape chose its layer (5..8), or the reset shape chose none (0).
-  void layerChosen(int markLayer);
   // A remembered point was set or forgotten.
   void markersChanged();
-  // The reset shape was clicked (after layerChosen(0)).
+  // The reset shape was clicked (after the choice went back to none).
   void markersReset();
 
  private:
   void shapeClicked(int markLayer);
   void reset();
-  Memory& memoryOf(int markLayer) { return memory_.at(markLayer - 5); }
+  Memory& memoryOf(int markLayer) { return memory_.at(kinetra::chart_layers::probeIndex(markLayer)); }
+  MarkerShape* shapeOf(int markLayer) const { return shapes_[kinetra::chart_layers::probeIndex(markLayer)]; }
   QColor colourOf(int markLayer) const;
 
   ScopeChart& chart_;
@@ -86,6 +96,7 @@ class ScopeMarkers : public QWidget {
   std::array<MarkerShape*, 4> shapes_{};  // Blue, Red, Green, Black
   MarkerShape* resetShape_ = nullptr;
   std::array<Memory, 4> memory_{};
+  int chosen_ = kinetra::chart_layers::kNoMarker;
   kinetra::ProbePalette palette_ = kinetra::ProbePalette::Classic;
 };
 

@@ -45,7 +45,7 @@ QLineEdit* numberEdit(const char* name, QWidget* parent, bool readOnly) {
   return e;
 }
 
-QString fmt(const char* pattern, double v) {
+QString formatted(const char* pattern, double v) {
   return QString::fromStdString(kinetra::formatFloat(pattern, v));
 }
 
@@ -114,9 +114,6 @@ void TfrmOscilloscope::buildControls() {
 
   scope_ = new ScopeChart(this);
   root->addWidget(scope_, 1);
-  connect(scope_, &ScopeChart::chartMouseDown, this, &TfrmOscilloscope::chartMouseDown);
-  connect(scope_, &ScopeChart::chartMouseMove, this, &TfrmOscilloscope::chartMouseMove);
-  connect(scope_, &ScopeChart::chartMouseLeave, this, [this] { scope_->setCrossHairVisible(false); });
 
   readOuts_ = new ScopeReadOuts(this);
   root->addWidget(readOuts_);
@@ -147,7 +144,7 @@ void TfrmOscilloscope::buildControls() {
   btnPauseAt_->setCheckable(true);
   btnPauseAt_->setEnabled(false);  // the clock's Start enables it
   nePauseOn_ = numberEdit("nePauseOn", clockBox, false);
-  nePauseOn_->setText(fmt("#0.0#", 0));
+  nePauseOn_->setText(formatted("#0.0#", 0));
   connect(nePauseOn_, &QLineEdit::editingFinished, this, [this] {
     double v = 0;
     if (kinetra::parseFloat(nePauseOn_->text().toStdString(), "#0.0#", v))
@@ -213,7 +210,6 @@ void TfrmOscilloscope::buildControls() {
   auto* markOuter = new QHBoxLayout(markBox);
   markOuter->setContentsMargins(4, 3, 4, 3);
   markers_ = new ScopeMarkers(*scope_, circuit_, markBox);
-  connect(markers_, &ScopeMarkers::layerChosen, this, [this](int markLayer) { MarkLayer = markLayer; });
   connect(markers_, &ScopeMarkers::markersChanged, this, &TfrmOscilloscope::refreshReadOuts);
   // Reset clears the measurement as a whole: the markers and the kept sweep.
   connect(markers_, &ScopeMarkers::markersReset, this, [this] { scope_->clearLastSweep(); });
@@ -234,7 +230,7 @@ void TfrmOscilloscope::buildControls() {
   setScopeHint(neV_, QStringLiteral("Vmouse|V [mV]"));
   neAboveVRest_ = numberEdit("neAboveVRest", mouseBox, true);
   setScopeHint(neAboveVRest_, QStringLiteral("Vmouse|Above VRest [mV]"));
-  for (QLineEdit* e : {neCrossHairX_, neV_, neAboveVRest_}) e->setText(fmt("#0.0#", 0));
+  for (QLineEdit* e : {neCrossHairX_, neV_, neAboveVRest_}) e->setText(formatted("#0.0#", 0));
   mouseGrid->addWidget(new QLabel(QStringLiteral("X"), mouseBox), 0, 0, Qt::AlignRight);
   mouseGrid->addWidget(neCrossHairX_, 0, 1);
   mouseGrid->addWidget(new QLabel(QStringLiteral("mSec"), mouseBox), 0, 2);
@@ -246,6 +242,9 @@ void TfrmOscilloscope::buildControls() {
   mouseGrid->addWidget(new QLabel(QStringLiteral("mV"), mouseBox), 1, 5);
   mouseGrid->setColumnMinimumWidth(3, 12);
   row->addWidget(mouseBox);
+  // The tracker reads where a press was before the window acts on it.
+  tracker_ = new ScopeTracker(*scope_, circuit_, {neCrossHairX_, neV_, neAboveVRest_});
+  connect(scope_, &ScopeChart::chartMouseDown, this, &TfrmOscilloscope::chartMouseDown);
 
   // How the sweeps are drawn.
   auto* viewBox = new QGroupBox(QStringLiteral("View"), panel);
@@ -278,14 +277,20 @@ void TfrmOscilloscope::buildControls() {
                                           "the chart as PNG"));
   connect(btnExport_, &QPushButton::clicked, this, [this] { exportSweep(); });
   exportCol->addWidget(btnExport_);
+  auto* report = new QPushButton(QStringLiteral("Lab report..."), exportBox);
+  report->setObjectName(QStringLiteral("btnLabReport"));
+  setScopeHint(report, QStringLiteral("Lab report|The circuit, its settings, this chart and its read-outs as one "
+                                      "HTML page and one PDF"));
+  connect(report, &QPushButton::clicked, this, &TfrmOscilloscope::labReportRequested);
+  exportCol->addWidget(report);
   exportCol->addStretch(1);
   row->addWidget(exportBox);
 
   // The thumbs' positions travel through the saved state in these two.
   neLeft_ = numberEdit("neLeft", panel, false);
   neright_ = numberEdit("neright", panel, false);
-  neLeft_->setText(fmt("#0.#", 0));
-  neright_->setText(fmt("#0.#", 999));
+  neLeft_->setText(formatted("#0.#", 0));
+  neright_->setText(formatted("#0.#", 999));
   neLeft_->hide();
   neright_->hide();
 
@@ -379,7 +384,7 @@ void TfrmOscilloscope::setVrVPeak() {
 
 void TfrmOscilloscope::setPauseValue(double value) {
   const double v = std::clamp(value, 0.0, 1000.0);
-  nePauseOn_->setText(fmt("#0.0#", v));
+  nePauseOn_->setText(formatted("#0.0#", v));
   pauseValue_ = v;
 }
 
@@ -408,13 +413,16 @@ void TfrmOscilloscope::applyRangeGap(bool rightMoved) {
   if (g.right != sliderRange_->PositionRight()) sliderRange_->setPositionRight(g.right);
   if (leftChanged) {
     scope_->SetXRange(g.left, scope_->XHigh());
-    neLeft_->setText(fmt("#0.#", g.left));
+    neLeft_->setText(formatted("#0.#", g.left));
   }
   if (rightChanged) {
     scope_->SetXRange(scope_->XLow(), g.right);
-    neright_->setText(fmt("#0.#", g.right));
+    neright_->setText(formatted("#0.#", g.right));
   }
-  if (rightMoved && scope_->CrossHairPosX() > g.right) scope_->setCrossHairPos(g.right - 10, scope_->CrossHairPosY());
+  // A crosshair left beyond the new right end comes back inside the range,
+  // so a click without moving the mouse never pauses at a tick not run.
+  if (rightMoved && tracker_->CrossHairPosX() > g.right)
+    tracker_->setCrossHairPos(g.right - 10, tracker_->CrossHairPosY());
   // A sweep of another range is no "before" to compare with.
   if (leftChanged || rightChanged) scope_->clearLastSweep();
   adjustingRange_ = false;
@@ -442,34 +450,16 @@ void TfrmOscilloscope::chooseResolution(int index) {
 // --- the chart's mouse -----------------------------------------------------
 
 void TfrmOscilloscope::chartMouseDown(Qt::MouseButton button, QPoint pixel) {
+  // The width the joining line of the markers is drawn with; the probes set
+  // their own before each drawing.
   scope_->SetLineWidth(2);
-  if (MarkLayer == 0)
-    setPauseValue(std::trunc(scope_->CrossHairPosX()));
+  // With no marker layer chosen a click pauses where the crosshair stands,
+  // whichever button it was.
+  if (MarkLayer() == kinetra::chart_layers::kNoMarker)
+    setPauseValue(std::trunc(tracker_->CrossHairPosX()));
   else
-    markers_->place(MarkLayer, button, pixel);
+    markers_->place(MarkLayer(), button, pixel);
   scope_->ShowGraf();
-}
-
-void TfrmOscilloscope::setReadOut(QLineEdit* edit, double value) {
-  edit->setText(fmt("#0.0#", value));
-}
-
-void TfrmOscilloscope::chartMouseMove(QPoint pixel, bool insidePlot) {
-  if (!insidePlot) {
-    scope_->setCrossHairVisible(false);
-    return;
-  }
-  const double x = scope_->MousePosX();
-  const double y = scope_->MousePosY();
-  // The crosshair is drawn on layer 4's scale, so it sits under the mouse
-  // whatever layer the read-outs are taken in.
-  double cx = 0, cy = 0;
-  scope_->M2R(ScopeChart::kCrossHairLayer, pixel.x(), pixel.y(), cx, cy);
-  scope_->setCrossHairVisible(true);
-  scope_->setCrossHairPos(x, cy);
-  setReadOut(neCrossHairX_, x);
-  setReadOut(neV_, y);
-  setReadOut(neAboveVRest_, y - circuit_.FVr);
 }
 
 void TfrmOscilloscope::mouseMoveEvent(QMouseEvent* event) {
@@ -487,8 +477,8 @@ void TfrmOscilloscope::closeEvent(QCloseEvent* event) {
     return;
   }
   clock_->close();
-  neLeft_->setText(fmt("#0.#", sliderRange_->PositionLeft()));
-  neright_->setText(fmt("#0.#", sliderRange_->PositionRight()));
+  neLeft_->setText(formatted("#0.#", sliderRange_->PositionLeft()));
+  neright_->setText(formatted("#0.#", sliderRange_->PositionRight()));
   event->accept();
 }
 
@@ -500,7 +490,7 @@ void TfrmOscilloscope::setKeepLastSweep(bool on) {
 }
 
 bool TfrmOscilloscope::keepLastSweep() const {
-  return scope_->keepLastSweep();
+  return scope_->recorder().keepLastSweep();
 }
 
 void TfrmOscilloscope::setProbePalette(kinetra::ProbePalette palette) {
@@ -521,7 +511,8 @@ const std::array<bool, 4>& TfrmOscilloscope::probesInUse() {
     const kinetra::TConnect c = grid.getConnection(row);
     if (c.Source.empty() && c.Sink.empty()) continue;
     for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles())
-      if (c.Sink == probe.partName || c.Source == probe.partName) inUse_[probe.traceLayer - 1] = true;
+      if (c.Sink == probe.partName || c.Source == probe.partName)
+        inUse_[kinetra::chart_layers::probeIndex(probe.traceLayer)] = true;
   }
   inUseVersion_ = grid.version();
   return inUse_;
@@ -533,16 +524,11 @@ void TfrmOscilloscope::refreshReadOuts() {
   for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles()) {
     const int layer = probe.traceLayer;
     std::optional<kinetra::SpikeTally> spikes;
-    if (inUse[layer - 1]) spikes = scope_->spikesInView(layer, msPerTick);
-    // Markers count while both are on the chart: toggling the colour off or
-    // clearing the layer hides them, though their points stay remembered.
+    if (inUse[kinetra::chart_layers::probeIndex(layer)])
+      spikes = scope_->recorder().spikesInView(layer, scope_->XLow(), scope_->XHigh(), msPerTick);
+    // Markers count while both are on the chart.
     std::optional<kinetra::MarkerReadOut> between;
-    const auto& marks = scope_->chartLayer(probe.markerLayer()).marks;
-    const bool bothShown = std::any_of(marks.begin(), marks.end(),
-                                       [](const ScopeChart::Mark& m) { return m.symbol == MarkSymbol::LeftMarker; }) &&
-                           std::any_of(marks.begin(), marks.end(),
-                                       [](const ScopeChart::Mark& m) { return m.symbol == MarkSymbol::RightMarker; });
-    if (bothShown) {
+    if (markers_->bothShown(probe.markerLayer())) {
       const ScopeMarkers::Memory& m = markers_->memory(probe.markerLayer());
       between = kinetra::markerReadOut(m.leftX, m.leftY, m.rightX, m.rightY, msPerTick);
     }
@@ -595,7 +581,8 @@ bool TfrmOscilloscope::exportSweep() {
     }
     return true;
   };
-  if (!write(csvName, scope_->tracesCsv(probes, scope_->keepLastSweep()))) return false;
+  const SweepRecorder& recorder = scope_->recorder();
+  if (!write(csvName, recorder.tracesCsv(probes, recorder.keepLastSweep()))) return false;
   // The read-outs as they stand now, beside the traces they were read from.
   refreshReadOuts();
   const QString readOutsName = readOutsFileFor(csvName);

@@ -23,6 +23,7 @@
 #include "ui/scope/range_slider.h"
 #include "ui/scope/read_outs.h"
 #include "ui/scope/scope_chart.h"
+#include "ui/scope/tracker.h"
 
 class QCheckBox;
 class QComboBox;
@@ -77,13 +78,16 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   // --- the rest of the window's behaviour, reachable for tests -------------
   ScopeChart& Scope() const { return *scope_; }
   RangeSlider& sliderRange() const { return *sliderRange_; }
-  int MarkLayer = 0;  // the marker layer clicks act on: 0 (none), 5..8
+  ScopeTracker& tracker() const { return *tracker_; }
+  // The marker layer clicks on the chart act on: 0 (none) or 5..8, as the
+  // marker shapes choose it. Setting it leaves the shapes as they are.
+  int MarkLayer() const { return markers_->chosenLayer(); }
+  void setMarkLayer(int markLayer) { markers_->choose(markLayer); }
   // Remembered marker points of a marker layer (5..8).
   const ScopeMarkers::Memory& markers(int markLayer) const { return markers_->memory(markLayer); }
   void chooseResolution(int index);
   // Mouse down on the chart at a pixel (what a click does).
   void chartMouseDown(Qt::MouseButton button, QPoint pixel);
-  void chartMouseMove(QPoint pixel, bool insidePlot);
   // Writes the sweep's traces as CSV (with the kept sweep's columns while
   // "Keep last sweep" is on), the read-outs as text beside it, and the chart
   // as PNG; names come from the file dialog seam. False when cancelled or a
@@ -105,6 +109,8 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
 
  signals:
   void probePaletteChanged(kinetra::ProbePalette palette);
+  // "Lab report..." was pressed; whoever can reach every window writes it.
+  void labReportRequested();
   // An error inside a tick came again (its first time opened a box): the
   // text and how often it has come, at most a few times a second.
   void tickErrorRepeated(const QString& text, quint64 times);
@@ -119,7 +125,6 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   void onLeftMoved(int position);
   void onRightMoved(int position);
   void applyRangeGap(bool rightMoved);
-  void setReadOut(QLineEdit* edit, double value);
   // Probes that stand in a wire, by trace layer (1-4 at 0-3).
   const std::array<bool, 4>& probesInUse();
   // The smallest size at which nothing overlaps or is cut.
@@ -135,6 +140,7 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   QComboBox* cbSpeed_ = nullptr;
   QLabel* lblTau_ = nullptr;
   ScopeMarkers* markers_ = nullptr;
+  ScopeTracker* tracker_ = nullptr;
   QLineEdit* neCrossHairX_ = nullptr;
   QLineEdit* neAboveVRest_ = nullptr;
   QLineEdit* neV_ = nullptr;

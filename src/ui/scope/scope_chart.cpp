@@ -12,10 +12,7 @@ namespace kinetra::ui {
 
 namespace {
 
-constexpr int kTraceLayers = 4;
-// A sweep never runs past this tick; anything beyond is not sampled for export
-// (the buffers must not grow with a runaway counter).
-constexpr int kMaxSampledTick = 1 << 20;
+namespace layers = kinetra::chart_layers;
 
 QCPScatterStyle markStyle(MarkSymbol symbol, const QColor& colour) {
   // Two clearly different shapes: the left marker points down onto the trace,
@@ -38,33 +35,13 @@ class ScopeChart::LayerPainter : public QCPLayerable {
   QRect clipRect() const override { return chart_->axisRect()->rect(); }
   void draw(QCPPainter* painter) override {
     // The kept sweep lies under everything the present one draws.
-    if (first_ == 1) chart_->paintLastSweep(painter);
+    if (first_ == layers::kFirstTrace) chart_->paintLastSweep(painter);
     for (int n = first_; n <= last_; ++n) chart_->paintLayer(painter, n);
   }
 
  private:
   ScopeChart* chart_;
   int first_, last_;
-};
-
-class ScopeChart::CrossHairPainter : public QCPLayerable {
- public:
-  explicit CrossHairPainter(ScopeChart* chart) : QCPLayerable(chart, QStringLiteral("overlay")), chart_(chart) {}
-
- protected:
-  void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
-  QRect clipRect() const override { return chart_->axisRect()->rect(); }
-  void draw(QCPPainter* painter) override {
-    if (!chart_->crossHairOn_) return;
-    const QRect r = chart_->axisRect()->rect();
-    const QPointF p = chart_->R2M(kCrossHairLayer, chart_->crossHairX_, chart_->crossHairY_);
-    painter->setPen(QPen(Qt::blue, 1, Qt::DotLine));
-    painter->drawLine(QPointF(p.x(), r.top()), QPointF(p.x(), r.bottom()));
-    painter->drawLine(QPointF(r.left(), p.y()), QPointF(r.right(), p.y()));
-  }
-
- private:
-  ScopeChart* chart_;
 };
 
 ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
@@ -120,16 +97,16 @@ ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
   caption->setText(QStringLiteral("time (mSec)"));
 
   // Traces get a paint buffer of their own so new trace data repaints only
-  // that buffer; markers and the crosshair are cheap layers above it.
+  // that buffer; markers and the tracker's crosshair (on "overlay") are cheap
+  // layers above it.
   addLayer(QStringLiteral("traces"), layer(QStringLiteral("main")), limAbove);
   addLayer(QStringLiteral("markers"), layer(QStringLiteral("traces")), limAbove);
   tracesLayer_ = layer(QStringLiteral("traces"));
   markersLayer_ = layer(QStringLiteral("markers"));
   tracesLayer_->setMode(QCPLayer::lmBuffered);
   markersLayer_->setMode(QCPLayer::lmBuffered);
-  tracesPainter_ = new LayerPainter(this, 1, kTraceLayers, QStringLiteral("traces"));
-  markersPainter_ = new LayerPainter(this, kTraceLayers + 1, kLayerCount, QStringLiteral("markers"));
-  crossHairPainter_ = new CrossHairPainter(this);
+  tracesPainter_ = new LayerPainter(this, layers::kFirstTrace, layers::kLastTrace, QStringLiteral("traces"));
+  markersPainter_ = new LayerPainter(this, layers::kFirstMarker, kLayerCount, QStringLiteral("markers"));
 
   frameTimer_.setInterval(kFrameIntervalMs);
   connect(&frameTimer_, &QTimer::timeout, this, &ScopeChart::flushFrame);
@@ -138,21 +115,16 @@ ScopeChart::ScopeChart(QWidget* parent) : QCustomPlot(parent) {
 
 ScopeChart::~ScopeChart() = default;
 
-ScopeChart::Layer& ScopeChart::L(int n) {
-  if (n < 1 || n > kLayerCount) n = 1;
-  return layers_[n - 1];
-}
-
 void ScopeChart::touch(int layer) {
-  if (layer <= kTraceLayers)
+  if (layers::isTrace(layer))
     tracesDirty_ = true;
   else
     markersDirty_ = true;
 }
 
 QCPAxis* ScopeChart::layerYAxis(int layer) const {
-  if (layer >= 1 && layer <= kTraceLayers) return scales_[layer - 1];
-  if (layer > kTraceLayers && layer <= 2 * kTraceLayers) return scales_[layer - kTraceLayers - 1];
+  // A probe's trace and marker layers share its scale.
+  if (layers::isTrace(layer) || layers::isMarker(layer)) return scales_[layers::probeIndex(layer)];
   return scales_[0];
 }
 
@@ -181,7 +153,7 @@ void ScopeChart::MoveTo(double x, double y) {
 
 void ScopeChart::beginPiece(Layer& lay) {
   if (lay.piece.open && lay.piece.pass == pass_) return;  // this call's piece goes on
-  const int tick = tickSource_();
+  const int tick = recorder_.currentTick();
   Piece& piece = lay.piece;
   if (piece.open && piece.tick == tick) {
     // The same tick again: what its earlier run drew goes, so holding a tick
@@ -209,13 +181,10 @@ void ScopeChart::beginPiece(Layer& lay) {
   piece.pass = pass_;
 }
 
-int ScopeChart::sampleTick(double x) const {
-  return tickSource_ ? tickSource_() : static_cast<int>(std::floor(x)) - 1;
-}
-
 void ScopeChart::DrawTo(double x, double y) {
-  Layer& lay = L(activeLayer_);
-  if (activeLayer_ <= kTraceLayers && tickSource_) beginPiece(lay);
+  Layer& lay = activeLayerBuffers();
+  const bool trace = layers::isTrace(activeLayer_);
+  if (trace && recorder_.followsTicks()) beginPiece(lay);
   const QPointF to(x, y);
   Run* run = lay.runs.empty() ? nullptr : &lay.runs.back();
   if (!run || run->points.back() != pen_ || run->colour != colour_ || run->width != width_ || run->style != style_) {
@@ -225,36 +194,18 @@ void ScopeChart::DrawTo(double x, double y) {
   run->points.push_back(to);
   ++lay.segments;
   pen_ = to;
-  if (activeLayer_ <= kTraceLayers) recordSample(x, y);
+  if (trace) recorder_.recordSample(activeLayer_, x, y);
   touch(activeLayer_);
 }
 
-void ScopeChart::recordSample(double x, double y) {
-  // A probe's last DrawTo in a tick is its value for that tick.
-  const int tick = sampleTick(x);
-  if (tick < 0 || tick > kMaxSampledTick) return;
-  Layer& lay = L(activeLayer_);
-  if (static_cast<int>(lay.samples.size()) <= tick) {
-    lay.samples.resize(static_cast<std::size_t>(tick) + 1, 0.0);
-    lay.sampled.resize(static_cast<std::size_t>(tick) + 1, false);
-  }
-  lay.samples[tick] = y;
-  lay.sampled[tick] = true;
-}
-
 void ScopeChart::MarkSpike(double x) {
-  if (activeLayer_ < 1 || activeLayer_ > kTraceLayers) return;
-  // Marked while the probe's trace layer is active, at the tick it drew.
-  const int tick = tickSource_ ? tickSource_() : static_cast<int>(std::floor(x));
-  if (tick < 0 || tick > kMaxSampledTick) return;
-  std::vector<bool>& spikes = L(activeLayer_).spikes;
-  if (static_cast<int>(spikes.size()) <= tick) spikes.resize(static_cast<std::size_t>(tick) + 1, false);
-  spikes[static_cast<std::size_t>(tick)] = true;
+  // Marked while the probe's trace layer is active.
+  recorder_.markSpike(activeLayer_, x);
 }
 
 void ScopeChart::Line(double x1, double y1, double x2, double y2) {
   MoveTo(x1, y1);
-  Layer& lay = L(activeLayer_);
+  Layer& lay = activeLayerBuffers();
   lay.runs.push_back(Run{colour_, width_, style_, {QPointF(x1, y1), QPointF(x2, y2)}});
   ++lay.segments;
   pen_ = QPointF(x2, y2);
@@ -262,7 +213,7 @@ void ScopeChart::Line(double x1, double y1, double x2, double y2) {
 }
 
 void ScopeChart::MarkAt(double x, double y, MarkSymbol symbol) {
-  Layer& lay = L(activeLayer_);
+  Layer& lay = activeLayerBuffers();
   // Duplicate marks are suppressed: a mark of the same symbol within one pixel
   // of an existing one adds nothing.
   const QPointF p = R2M(activeLayer_, x, y);
@@ -275,7 +226,7 @@ void ScopeChart::MarkAt(double x, double y, MarkSymbol symbol) {
 }
 
 void ScopeChart::Text(double x, double y, int size, const QString& text, int dx, int dy, TextAlign align) {
-  Layer& lay = L(activeLayer_);
+  Layer& lay = activeLayerBuffers();
   lay.labels.push_back(Label{QPointF(x, y), size, text, dx, dy, align, colour_});
   touch(activeLayer_);
 }
@@ -288,9 +239,7 @@ void ScopeChart::RemoveItemsByLayer(int layer) {
   lay.labels.clear();
   lay.segments = 0;
   lay.piece.open = false;
-  // Keep the capacity: the next sweep refills the same ticks.
-  std::fill(lay.sampled.begin(), lay.sampled.end(), false);
-  std::fill(lay.spikes.begin(), lay.spikes.end(), false);
+  recorder_.clear(layer);
   touch(layer);
 }
 
@@ -302,33 +251,17 @@ void ScopeChart::ClearGraf() {
 // --- the last sweep ----------------------------------------------------------
 
 void ScopeChart::endSweep(int layer) {
-  if (keepLastSweep_ && layer >= 1 && layer <= kTraceLayers) {
-    // Swapping hands the finished sweep over without copying, and gives the
-    // layer the buffers of the sweep before, which it clears and refills: one
-    // sweep more is all that is ever kept.
-    Layer& lay = layers_[layer - 1];
-    Sweep& kept = lastSweep_[layer - 1];
-    std::swap(kept.runs, lay.runs);
-    std::swap(kept.samples, lay.samples);
-    std::swap(kept.sampled, lay.sampled);
-    hasLastSweep_ = true;
-  }
+  if (layer >= 1 && layer <= kLayerCount) recorder_.endSweep(layer, layers_[layer - 1].runs);
   RemoveItemsByLayer(layer);
 }
 
 void ScopeChart::setKeepLastSweep(bool on) {
-  keepLastSweep_ = on;
   if (!on) clearLastSweep();
+  recorder_.setKeepLastSweep(on);
 }
 
 void ScopeChart::clearLastSweep() {
-  if (!hasLastSweep_) return;
-  for (Sweep& kept : lastSweep_) {
-    kept.runs.clear();
-    std::fill(kept.sampled.begin(), kept.sampled.end(), false);
-  }
-  hasLastSweep_ = false;
-  tracesDirty_ = true;
+  if (recorder_.clearLastSweep()) tracesDirty_ = true;
 }
 
 // --- palette and measurements --------------------------------------------------
@@ -348,19 +281,11 @@ void ScopeChart::setProbePalette(kinetra::ProbePalette palette) {
 }
 
 QColor ScopeChart::layerColour(int layer, const QColor& drawn) const {
-  if (layer < 1 || layer > 2 * kTraceLayers) return drawn;
-  const int traceLayer = layer > kTraceLayers ? layer - kTraceLayers : layer;
+  if (!layers::isTrace(layer) && !layers::isMarker(layer)) return drawn;
+  const int traceLayer = layers::isMarker(layer) ? layers::traceOf(layer) : layer;
   for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles())
     if (probe.traceLayer == traceLayer) return toQColor(probe.colourIn(palette_));
   return drawn;
-}
-
-kinetra::SpikeTally ScopeChart::spikesInView(int traceLayer, double msPerTick) const {
-  if (traceLayer < 1 || traceLayer > kTraceLayers) return {};
-  const Layer& lay = layers_[traceLayer - 1];
-  // The clock runs the ticks from the left end of the range to the right end.
-  return kinetra::tallySpikes(lay.spikes, lay.sampled, static_cast<int>(std::ceil(XLow())),
-                              static_cast<int>(std::floor(XHigh())), msPerTick);
 }
 
 int ScopeChart::itemCount(int layer) const {
@@ -407,10 +332,6 @@ void ScopeChart::SetLayerVisible(int layer, bool visible) {
   touch(layer);
 }
 
-bool ScopeChart::LayerVisible(int layer) const {
-  return layer >= 1 && layer <= kLayerCount && layers_[layer - 1].visible;
-}
-
 void ScopeChart::SetRange(int layer, double xLow, double yLow, double xHigh, double yHigh) {
   SetXRange(xLow, xHigh);
   layerYAxis(layer)->setRange(yLow, yHigh);
@@ -442,30 +363,16 @@ bool ScopeChart::insidePlot(const QPointF& px) const {
   return axisRect()->rect().contains(px.toPoint());
 }
 
-// --- crosshair and mouse ----------------------------------------------------
-
-void ScopeChart::setCrossHairVisible(bool on) {
-  if (crossHairOn_ == on) return;
-  crossHairOn_ = on;
-  layer(QStringLiteral("overlay"))->replot();
-}
-
-void ScopeChart::setCrossHairPos(double x, double y) {
-  crossHairX_ = x;
-  crossHairY_ = y;
-  if (crossHairOn_) layer(QStringLiteral("overlay"))->replot();
-}
+// --- mouse --------------------------------------------------------------------
 
 void ScopeChart::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  M2R(activeLayer_, p.x(), p.y(), mouseX_, mouseY_);
   emit chartMouseDown(event->button(), p);
   event->accept();
 }
 
 void ScopeChart::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  M2R(activeLayer_, p.x(), p.y(), mouseX_, mouseY_);
   emit chartMouseMove(p, insidePlot(p));
   event->accept();
 }
@@ -519,11 +426,11 @@ QColor faded(const QColor& c) {
 }  // namespace
 
 void ScopeChart::paintLastSweep(QCPPainter* painter) const {
-  if (!hasLastSweep_) return;
-  for (int n = 1; n <= kTraceLayers; ++n) {
+  if (!recorder_.hasLastSweep()) return;
+  for (int n = layers::kFirstTrace; n <= layers::kLastTrace; ++n) {
     if (!layers_[n - 1].visible) continue;
     const QColor colour = faded(layerColour(n, Qt::black));
-    paintRuns(painter, lastSweep_[n - 1].runs, xAxis, layerYAxis(n), [&colour](const QColor&) { return colour; });
+    paintRuns(painter, recorder_.lastSweep(n).runs, xAxis, layerYAxis(n), [&colour](const QColor&) { return colour; });
   }
 }
 
@@ -532,7 +439,7 @@ void ScopeChart::paintLayer(QCPPainter* painter, int n) const {
   if (!lay.visible) return;
   QCPAxis* yA = layerYAxis(n);
   paintRuns(painter, lay.runs, xAxis, yA, [this, n](const QColor& drawn) { return layerColour(n, drawn); });
-  if (n <= kTraceLayers) {
+  if (layers::isTrace(n)) {
     // A small arrowhead inside the plot, its tip on the edge the trace left by.
     painter->setPen(Qt::NoPen);
     for (const EdgeMark& m : offScaleMarks(n)) {
@@ -566,7 +473,7 @@ void ScopeChart::paintLayer(QCPPainter* painter, int n) const {
 
 std::vector<ScopeChart::EdgeMark> ScopeChart::offScaleMarks(int n) const {
   std::vector<EdgeMark> marks;
-  if (n < 1 || n > kTraceLayers) return marks;
+  if (!layers::isTrace(n)) return marks;
   const QCPRange range = layerYAxis(n)->range();
   const auto side = [&range](double y) { return y > range.upper ? 1 : (y < range.lower ? -1 : 0); };
   // Runs that continue one another (a change of pen) share one stretch
@@ -615,45 +522,6 @@ QRectF ScopeChart::labelBox(int layer, const Label& l) const {
   return r;
 }
 
-// --- export -----------------------------------------------------------------
-
-QString ScopeChart::tracesCsv(const QStringList& columnNames, bool withLastSweep) const {
-  // The columns: the present sweep's four layers, then the kept sweep's.
-  std::vector<std::pair<const std::vector<double>*, const std::vector<bool>*>> columns;
-  QString out = QStringLiteral("tick");
-  for (int i = 0; i < kTraceLayers; ++i) {
-    out += QLatin1Char(',') + columnNames.value(i);
-    columns.emplace_back(&layers_[i].samples, &layers_[i].sampled);
-  }
-  if (withLastSweep) {
-    for (int i = 0; i < kTraceLayers; ++i) {
-      out += QLatin1Char(',') + columnNames.value(i) + QStringLiteral(".last");
-      columns.emplace_back(&lastSweep_[i].samples, &lastSweep_[i].sampled);
-    }
-  }
-  out += QLatin1Char('\n');
-  auto has = [](const std::vector<bool>& sampled, std::size_t t) { return t < sampled.size() && sampled[t]; };
-  std::size_t ticks = 0;
-  for (const auto& [samples, sampled] : columns)
-    for (std::size_t t = sampled->size(); t > 0; --t)
-      if ((*sampled)[t - 1]) {
-        ticks = std::max(ticks, t);
-        break;
-      }
-  for (std::size_t t = 0; t < ticks; ++t) {
-    bool any = false;
-    for (const auto& [samples, sampled] : columns) any = any || has(*sampled, t);
-    if (!any) continue;
-    out += QString::number(t);
-    for (const auto& [samples, sampled] : columns) {
-      out += QLatin1Char(',');
-      if (has(*sampled, t)) out += QString::number((*samples)[t], 'g', 9);
-    }
-    out += QLatin1Char('\n');
-  }
-  return out;
-}
-
 // --- scale layout -------------------------------------------------------------
 
 void ScopeChart::layoutScales() {
@@ -666,7 +534,9 @@ void ScopeChart::layoutScales() {
   const int pad = scales_[0]->tickLabelPadding();
   const int ticksIn = scales_[0]->tickLengthIn();
   constexpr int gap = 6;
-  const int blue = 4, red = 5;  // the inner scales, close to the plot
+  // The inner scales stand close to the plot, the right one a pixel further
+  // out than the left: kept, the chart has always been laid out so.
+  const int blue = 4, red = 5;
   const int black = blue + pad + label + gap + ticksIn;
   const int caption = scales_[1]->labelPadding() + QFontMetrics(scales_[1]->labelFont()).height();
   const int green = red + pad + label + caption + gap + ticksIn;

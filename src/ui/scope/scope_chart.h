@@ -4,9 +4,13 @@
 // widget repaints from those buffers on its own display-rate timer, so a tick
 // never paints and a burst of ticks costs one repaint.
 //
-// Layers 1-4 are the probes' traces, 5-8 their marker layers. Every layer's X is
-// the time axis Scale1X; layer n (1-4) and n+4 share the Y scale n. Layers 9-16
-// carry nothing and follow Scale1X / Scale1Y.
+// Layers 1-4 are the probes' traces, 5-8 their marker layers (chart_layers).
+// Every layer's X is the time axis Scale1X; a probe's trace and marker layers
+// share its Y scale. Layers 9-16 carry nothing and follow Scale1X / Scale1Y.
+//
+// What the chart keeps of a sweep beside its drawing (samples for the export,
+// spikes, the kept last sweep) is its SweepRecorder's; the crosshair and the
+// mouse read-outs are a ScopeTracker's, which follows the chart's mouse signals.
 #include <qcustomplot.h>
 
 #include <QColor>
@@ -20,6 +24,7 @@
 #include "sim/clock.h"
 #include "sim/scope_measurements.h"
 #include "sim/scope_probe.h"
+#include "ui/scope/sweep_recorder.h"
 
 namespace kinetra::ui {
 
@@ -29,20 +34,12 @@ enum class TextAlign { Left, Right };
 class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra::ClockChart {
   Q_OBJECT
  public:
-  static constexpr int kLayerCount = 16;
+  static constexpr int kLayerCount = kinetra::chart_layers::kCount;
   static constexpr int kScaleCount = 4;
   // Display rate of the repaint timer [ms].
   static constexpr int kFrameIntervalMs = 33;
 
-  // One polyline drawn with one pen: consecutive MoveTo/DrawTo that continue
-  // from the pen position with an unchanged pen extend the same run, so a whole
-  // sweep of one probe is usually a handful of runs.
-  struct Run {
-    QColor colour;
-    int width = 1;
-    kinetra::PenStyle style = kinetra::PenStyle::Solid;
-    std::vector<QPointF> points;
-  };
+  using Run = TraceRun;
   struct Mark {
     QPointF at;
     MarkSymbol symbol;
@@ -73,18 +70,7 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
     std::vector<Mark> marks;
     std::vector<Label> labels;
     int segments = 0;  // line segments drawn (MoveTo starts none)
-    // The last y a DrawTo left at each tick of the sweep, for the CSV export.
-    std::vector<double> samples;
-    std::vector<bool> sampled;
     Piece piece;
-    // The ticks of the sweep at which the part the probe shows fired.
-    std::vector<bool> spikes;
-  };
-  // What a probe layer drew in the sweep before the present one.
-  struct Sweep {
-    std::vector<Run> runs;
-    std::vector<double> samples;
-    std::vector<bool> sampled;
   };
 
   explicit ScopeChart(QWidget* parent = nullptr);
@@ -120,10 +106,6 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
 
   // --- the rest of the chart's operations ----------------------------------
   void SetDataColor(const QColor& colour);
-  QColor DataColor() const { return colour_; }
-  int LineWidth() const { return width_; }
-  kinetra::PenStyle CurrentPenStyle() const { return style_; }
-  bool LayerVisible(int layer) const;
   void Line(double x1, double y1, double x2, double y2);
   void MarkAt(double x, double y, MarkSymbol symbol);
   void Text(double x, double y, int size, const QString& text, int dx, int dy, TextAlign align);
@@ -134,7 +116,6 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   // While suppressed the frame timer does not repaint; release lets it again.
   void SuppressPaint();
   void ReleasePaint();
-  bool paintSuppressed() const { return suppressed_; }
   // Ranges of a layer's scales (x of Scale1X, y of the layer's Y scale).
   void SetRange(int layer, double xLow, double yLow, double xHigh, double yHigh);
   void SetXRange(double low, double high);
@@ -144,29 +125,14 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   void M2R(int layer, double px, double py, double& x, double& y) const;
   // Data coordinates of a layer to pixels.
   QPointF R2M(int layer, double x, double y) const;
-  // Whether a pixel lies inside the plot area.
-  bool insidePlot(const QPointF& px) const;
-
-  // Crosshair 1: both lines, dotted, blue; its position is in data coordinates
-  // of the layer it is bound to (4).
-  void setCrossHairVisible(bool on);
-  bool crossHairVisible() const { return crossHairOn_; }
-  void setCrossHairPos(double x, double y);
-  double CrossHairPosX() const { return crossHairX_; }
-  double CrossHairPosY() const { return crossHairY_; }
-  static constexpr int kCrossHairLayer = 4;
-  // The last mouse position, in data coordinates of the active layer.
-  double MousePosX() const { return mouseX_; }
-  double MousePosY() const { return mouseY_; }
 
   // --- instrument ------------------------------------------------------------
+  // The sweep's samples, spikes and the kept last sweep.
+  const SweepRecorder& recorder() const { return recorder_; }
   // "Keep last sweep": at each wrap a probe layer's traces are kept and drawn
   // faint under the next sweep, one sweep deep. Off forgets them.
   void setKeepLastSweep(bool on);
-  bool keepLastSweep() const { return keepLastSweep_; }
   void clearLastSweep();
-  bool hasLastSweep() const { return hasLastSweep_; }
-  const Sweep& lastSweep(int traceLayer) const { return lastSweep_.at(traceLayer - 1); }
   // Probe layers 1-8 (traces and markers) are painted in their probe's colour
   // of this palette, so a change recolours what is already drawn; the scales
   // follow.
@@ -177,19 +143,16 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   QRectF labelBox(int layer, const Label& label) const;
   // The colour a layer is painted in (probe layers: their palette colour).
   QColor layerColour(int layer, const QColor& drawn) const;
-  // Spikes marked on a trace layer (1-4) within the visible time range.
-  kinetra::SpikeTally spikesInView(int traceLayer, double msPerTick) const;
 
   // Where the ticks of the current sweep come from (the circuit's counter), so
-  // the export can tell which tick drew what. Without it the export keys on x.
-  void setTickSource(std::function<int()> source) { tickSource_ = std::move(source); }
+  // a tick held at "Pause At:" replaces its drawing and the export can tell
+  // which tick drew what. Without it the export keys on x.
+  void setTickSource(std::function<int()> source) { recorder_.setTickSource(std::move(source)); }
 
   // Inspection (tests, export).
   const Layer& chartLayer(int n) const { return layers_.at(n - 1); }
   int itemCount(int layer) const;
-  QCPAxis* scaleX() const { return xAxis; }
   QCPAxis* scaleY(int scale) const { return scales_.at(scale - 1); }
-  QCPAxis* layerYAxis(int layer) const;
   // How often the chart actually painted (repaint coalescing is measured on it).
   int paintCount() const { return paintCount_; }
   // Repaints now if anything changed and painting is not suppressed.
@@ -206,12 +169,9 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   // The marks of a trace layer (1-4) on its scale's present range.
   std::vector<EdgeMark> offScaleMarks(int layer) const;
 
-  // The value each probe layer (1-4) showed at each tick of the sweep:
-  // "tick,<names...>" with absolute mV, empty where nothing was drawn. With
-  // `withLastSweep`, four more columns "<name>.last" hold the kept sweep.
-  QString tracesCsv(const QStringList& columnNames, bool withLastSweep = false) const;
-
  signals:
+  // The chart's mouse, in pixels: the window's handlers and the tracker take
+  // it from here.
   void chartMouseDown(Qt::MouseButton button, QPoint pixel);
   void chartMouseMove(QPoint pixel, bool insidePlot);
   void chartMouseLeave();
@@ -223,14 +183,13 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
 
  private:
   class LayerPainter;
-  class CrossHairPainter;
   friend class LayerPainter;
-  friend class CrossHairPainter;
 
-  Layer& L(int n);
+  Layer& activeLayerBuffers() { return layers_[activeLayer_ - 1]; }
+  QCPAxis* layerYAxis(int layer) const;
+  // Whether a pixel lies inside the plot area.
+  bool insidePlot(const QPointF& px) const;
   void touch(int layer);
-  int sampleTick(double x) const;
-  void recordSample(double x, double y);
   void beginPiece(Layer& lay);
   void endSweep(int layer);
   void layoutScales();
@@ -257,15 +216,8 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   QCPLayer* markersLayer_ = nullptr;
   LayerPainter* tracesPainter_ = nullptr;
   LayerPainter* markersPainter_ = nullptr;
-  CrossHairPainter* crossHairPainter_ = nullptr;
-  bool crossHairOn_ = false;
-  double crossHairX_ = 0, crossHairY_ = 0;
-  double mouseX_ = 0, mouseY_ = 0;
-  std::function<int()> tickSource_;
 
-  bool keepLastSweep_ = false;
-  bool hasLastSweep_ = false;
-  std::array<Sweep, 4> lastSweep_;
+  SweepRecorder recorder_;
   kinetra::ProbePalette palette_ = kinetra::ProbePalette::Classic;
 };
 

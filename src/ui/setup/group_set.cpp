@@ -9,10 +9,10 @@
 #include "sim/circuit.h"
 #include "sim/part_factory.h"
 #include "ui/common/dialogs.h"
-#include "ui/common/part_kinds.h"
+#include "ui/common/part_families.h"
 #include "ui/parts/controls_widgets.h"
+#include "ui/parts/part_frames.h"
 #include "ui/parts/part_window.h"
-#include "ui/plan/part_icon.h"
 
 namespace kinetra::ui {
 
@@ -22,29 +22,21 @@ using kinetra::PartFamily;
 // TfrmClone
 
 struct TfrmClone::Panel {
-  PartFamily kind;
+  PartFamily family;
+  const GroupSetPanel& spec;  // names and messages, from the family's row
   QString heading;
-  QString pnlName, cbOnName, disconnectName, dockName, setName, frameName;
-  // Messages for a part window that lacks a control; empty: skipped quietly.
-  QString noCbOn, noDisconnect, noDock, noFrame;
+  QString frameName;
   QStringList values;  // copied by Set, in this order
-  bool lookUpWeight = false;
 
-  std::unique_ptr<kinetra::Part> templatePart;
+  std::unique_ptr<kinetra::Part> templatePart{};
   QFrame* pnl = nullptr;
   QCheckBox* cb = nullptr;
   QPushButton* disconnect = nullptr;
   QPushButton* dock = nullptr;
   QPushButton* set = nullptr;
   PartFrameWidget* frame = nullptr;
-  QStringList names;
+  QStringList names{};
 };
-
-namespace {
-
-const QStringList kDimensions{QStringLiteral("nsLength"), QStringLiteral("nsDiameter")};
-
-}  // namespace
 
 TfrmClone::TfrmClone(kinetra::Circuit& circuit, QWidget* parent)
     : QWidget(parent, Qt::Window), SH_(new TStretchHandle(this)) {
@@ -56,40 +48,16 @@ TfrmClone::TfrmClone(kinetra::Circuit& circuit, QWidget* parent)
     return nullptr;
   };
 
-  auto add = [this](PartFamily kind, QString heading, QString pnl, QString cb, QString disc, QString dock, QString set,
-                    QString frame, QString noCbOn, QString noDisc, QString noDock, QString noFrame, QStringList values,
-                    bool weight) {
-    auto p = std::make_unique<Panel>();
-    p->kind = kind;
-    p->heading = std::move(heading);
-    p->pnlName = std::move(pnl);
-    p->cbOnName = std::move(cb);
-    p->disconnectName = std::move(disc);
-    p->dockName = std::move(dock);
-    p->setName = std::move(set);
-    p->frameName = std::move(frame);
-    p->noCbOn = std::move(noCbOn);
-    p->noDisconnect = std::move(noDisc);
-    p->noDock = std::move(noDock);
-    p->noFrame = std::move(noFrame);
-    p->values = std::move(values);
-    p->lookUpWeight = weight;
-    panels_.push_back(std::move(p));
-  };
-  add(PartFamily::Step, "Steps", "pnlCloneSteps", "cbOnSteps", "btnDisconnectSteps", "btnDockSteps", "btnSetSteps",
-      "TStepFrame1", {}, {}, {}, "TStepFrame1 Not Found",
-      {QStringLiteral("nsCurrent"), QStringLiteral("nsStart"), QStringLiteral("nsWidth")}, false);
-  add(PartFamily::Synapse, "Synapses", "pnlCloneSynapse", "cbOnSynapse", "btnDisconnectSynapses", "btnDockSynapses",
-      "btnSetSynapse", "TSynapseFrame1", {}, {}, {}, "Error about line 350", kDimensions, true);
-  add(PartFamily::Dendrite, "Dendrites", "pnlCloneDendrites", "cbOnDendrite", "btnDisconnectDendrites",
-      "btnDockDendrites", "btnSetDendrites", "TDendriteFrame1", "Dendriet cbOn Not Found",
-      "Dendrite btnDisconnect not found", "Dendrite btnDockClick not found", "DendriteFrame Not Found", kDimensions,
-      false);
-  add(PartFamily::Soma, "Somas", "pnlCloneSomas", "cbOnSoma", "btnDisconnectSomas", "btnDockSomas", "btnSetSoma",
-      "TSomaFrame1", "SOMA cbOn Not Found", "SOMA btnDisconnect Not Found", "SOMA btnDock Not Found",
-      "SomaFrame Not Found", kDimensions, false);
-  add(PartFamily::Axon, "Axons", "pnlCloneAxons", "cbOnAxon", "btnDisconnectAxons", "btnDockAxons", "btnSetAxons",
-      "TAxonFrame1", {}, {}, {}, {}, kDimensions, false);
+  for (PartFamily family : kFamilies) {
+    const FamilyFacts& row = familyFacts(family);
+    panels_.push_back(std::unique_ptr<Panel>(new Panel{
+        .family = family,
+        .spec = row.groupSet,
+        .heading = QString::fromLatin1(row.paletteCaption),
+        .frameName = QString::fromLatin1(row.frame.name),
+        .values = QString::fromLatin1(row.groupSet.values).split(QLatin1Char(' '), Qt::SkipEmptyParts),
+    }));
+  }
 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(4, 4, 4, 4);
@@ -114,11 +82,11 @@ TfrmClone::~TfrmClone() {
 
 void TfrmClone::buildPanel(Panel& p, kinetra::Circuit& circuit) {
   const std::string templateName = "Clone_" + p.heading.toStdString();
-  p.templatePart = kinetra::makePart(p.kind, templateName, circuit);
-  if (p.templatePart) p.frame = partKind(p.kind).createFrame(*p.templatePart);
+  p.templatePart = kinetra::makePart(p.family, templateName, circuit);
+  if (p.templatePart) p.frame = createPartFrame(p.family, *p.templatePart);
 
   p.pnl = new QFrame(this);
-  p.pnl->setObjectName(p.pnlName);
+  p.pnl->setObjectName(QString::fromLatin1(p.spec.panel));
   p.pnl->setFrameStyle(QFrame::Panel | QFrame::Raised);
   auto* column = new QVBoxLayout(p.pnl);
   column->setContentsMargins(4, 4, 4, 4);
@@ -133,12 +101,12 @@ void TfrmClone::buildPanel(Panel& p, kinetra::Circuit& circuit) {
   auto* strip = new QHBoxLayout;
   strip->setSpacing(4);
   p.cb = new QCheckBox(QStringLiteral("On"), p.pnl);
-  p.cb->setObjectName(p.cbOnName);
+  p.cb->setObjectName(QString::fromLatin1(p.spec.on));
   p.cb->setChecked(true);
   p.disconnect = new QPushButton(QStringLiteral("No Disconnect"), p.pnl);
-  p.disconnect->setObjectName(p.disconnectName);
+  p.disconnect->setObjectName(QString::fromLatin1(p.spec.disconnect));
   p.dock = new QPushButton(QStringLiteral("No Dock"), p.pnl);
-  p.dock->setObjectName(p.dockName);
+  p.dock->setObjectName(QString::fromLatin1(p.spec.dock));
   for (QPushButton* b : {p.disconnect, p.dock}) {
     b->setCheckable(true);
     b->setAutoDefault(false);
@@ -158,54 +126,53 @@ void TfrmClone::buildPanel(Panel& p, kinetra::Circuit& circuit) {
   }
 
   p.set = new QPushButton(p.pnl);
-  p.set->setObjectName(p.setName);
+  p.set->setObjectName(QString::fromLatin1(p.spec.set));
   p.set->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
   p.set->setIconSize(QSize(24, 24));
   p.set->setAutoDefault(false);
   p.set->setToolTip(QStringLiteral("Set every selected part of this kind"));
-  const PartFamily kind = p.kind;
-  connect(p.set, &QPushButton::clicked, this, [this, kind] { setKind(kind); });
+  const PartFamily family = p.family;
+  connect(p.set, &QPushButton::clicked, this, [this, family] { setFamily(family); });
   column->addWidget(p.set, 0, Qt::AlignHCenter);
 }
 
-TfrmClone::Panel* TfrmClone::panelOf(PartFamily kind) const {
+TfrmClone::Panel* TfrmClone::panelOf(PartFamily family) const {
   for (const auto& p : panels_)
-    if (p->kind == kind) return p.get();
+    if (p->family == family) return p.get();
   return nullptr;
 }
 
-QFrame* TfrmClone::panel(PartFamily kind) const {
-  const Panel* p = panelOf(kind);
+QFrame* TfrmClone::panel(PartFamily family) const {
+  const Panel* p = panelOf(family);
   return p ? p->pnl : nullptr;
 }
-QStringList TfrmClone::list(PartFamily kind) const {
-  const Panel* p = panelOf(kind);
+QStringList TfrmClone::list(PartFamily family) const {
+  const Panel* p = panelOf(family);
   return p ? p->names : QStringList{};
 }
-QCheckBox* TfrmClone::cbOn(PartFamily kind) const {
-  const Panel* p = panelOf(kind);
+QCheckBox* TfrmClone::cbOn(PartFamily family) const {
+  const Panel* p = panelOf(family);
   return p ? p->cb : nullptr;
 }
-QPushButton* TfrmClone::btnDisconnect(PartFamily kind) const {
-  const Panel* p = panelOf(kind);
+QPushButton* TfrmClone::btnDisconnect(PartFamily family) const {
+  const Panel* p = panelOf(family);
   return p ? p->disconnect : nullptr;
 }
-QPushButton* TfrmClone::btnDock(PartFamily kind) const {
-  const Panel* p = panelOf(kind);
+QPushButton* TfrmClone::btnDock(PartFamily family) const {
+  const Panel* p = panelOf(family);
   return p ? p->dock : nullptr;
 }
-QPushButton* TfrmClone::btnSet(PartFamily kind) const {
-  const Panel* p = panelOf(kind);
+QPushButton* TfrmClone::btnSet(PartFamily family) const {
+  const Panel* p = panelOf(family);
   return p ? p->set : nullptr;
 }
-PartFrameWidget* TfrmClone::frame(PartFamily kind) const {
-  const Panel* p = panelOf(kind);
+PartFrameWidget* TfrmClone::frame(PartFamily family) const {
+  const Panel* p = panelOf(family);
   return p ? p->frame : nullptr;
 }
 
 void TfrmClone::Attach(QWidget* item) {
   if (!item) return;
-  if (qobject_cast<PartIcon*>(item)) SH_->Attach(item);
   const std::string name = item->objectName().toStdString();
   Panel* p = panelOf(kinetra::familyOf(name));
   if (!p) return;  // scope probes and anything that is not a part
@@ -232,8 +199,8 @@ void TfrmClone::btnDockClick(QPushButton* sender) {
   sender->setText(sender->isChecked() ? QStringLiteral("Dock All") : QStringLiteral("No Dock"));
 }
 
-void TfrmClone::setKind(PartFamily kind) {
-  const Panel* p = panelOf(kind);
+void TfrmClone::setFamily(PartFamily family) {
+  const Panel* p = panelOf(family);
   if (!p) return;
   // A copy: docking a part changes the field, never the list being walked.
   const QStringList names = p->names;
@@ -247,7 +214,7 @@ void TfrmClone::setKind(PartFamily kind) {
 }
 
 void TfrmClone::handleDragStarted() {
-  if (history_) handleEdit_ = std::make_unique<PlanHistory::Edit>(*history_);
+  if (history_) handleEdit_ = history_->open();
 }
 
 void TfrmClone::handleDragFinished(TStretchHandle::Corner corner) {
@@ -261,8 +228,8 @@ void TfrmClone::handleDragFinished(TStretchHandle::Corner corner) {
 }
 
 void TfrmClone::setOne(const Panel& p, const QString& name) {
-  auto report = [this](const QString& text) {
-    if (!text.isEmpty()) showMessage(this, text);
+  auto report = [this](const char* text) {
+    if (*text) showMessage(this, QString::fromLatin1(text));
   };
   QWidget* window = findWindow_ ? findWindow_(QStringLiteral("frm") + name) : nullptr;
   if (!window) {
@@ -275,7 +242,7 @@ void TfrmClone::setOne(const Panel& p, const QString& name) {
   if (auto* on = window->findChild<QCheckBox*>(QStringLiteral("cbOn")))
     on->setChecked(p.cb->isChecked());
   else
-    report(p.noCbOn);
+    report(p.spec.noOn);
 
   if (p.disconnect->isChecked()) {
     if (auto* b = window->findChild<QPushButton*>(QStringLiteral("btnDisconnect"))) {
@@ -284,7 +251,7 @@ void TfrmClone::setOne(const Panel& p, const QString& name) {
       else
         b->click();
     } else {
-      report(p.noDisconnect);
+      report(p.spec.noDisconnect);
     }
   }
   if (p.dock->isChecked()) {
@@ -294,18 +261,18 @@ void TfrmClone::setOne(const Panel& p, const QString& name) {
       else
         b->click();
     } else {
-      report(p.noDock);
+      report(p.spec.noDock);
     }
   }
 
   auto* target = window->findChild<PartFrameWidget*>(p.frameName);
   if (!target) {
-    report(p.noFrame);
+    if (*p.spec.noFrame) showMessage(this, QString::fromLatin1(p.spec.noFrame).arg(p.frameName));
     return;
   }
   // The weight is looked up and left as it is: a group Set never changes
   // what a synapse has learned.
-  if (p.lookUpWeight && !target->findChild<WeightSliderWidget*>(QStringLiteral("slideWeight")))
+  if (p.spec.looksUpWeight && !target->findChild<WeightSliderWidget*>(QStringLiteral("slideWeight")))
     showMessage(this, QStringLiteral("slideWeight NOT found"));
   for (const QString& value : p.values) {
     auto* to = target->findChild<NumSpinWidget*>(value);

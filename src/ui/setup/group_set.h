@@ -1,8 +1,8 @@
 #pragma once
-// The group set window: one panel per kind of part found in the last rubber
+// The group set window: one panel per family of parts found in the last rubber
 // band on the plan field. A panel's Set applies its "On" state, optionally a
 // disconnect and a dock, and the values of its embedded frame to every
-// selected part of that kind, through the part windows' own handlers, so each
+// selected part of that family, through the part windows' own handlers, so each
 // part reacts exactly as it does to the user's hand.
 #include <QCheckBox>
 #include <QFrame>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "sim/part_names.h"
-#include "ui/plan/field_selection.h"
-#include "ui/plan/plan_history.h"
+#include "ui/common/edit_history.h"
+#include "ui/setup/stretch_handle.h"
 
 namespace kinetra {
 class Circuit;
@@ -30,10 +30,10 @@ class PartFrameWidget;
 class TfrmClone : public QWidget {
   Q_OBJECT
  public:
-  // The five kinds with a panel, left to right.
-  static constexpr std::array<kinetra::PartFamily, 5> kKinds = {kinetra::PartFamily::Step, kinetra::PartFamily::Synapse,
-                                                                kinetra::PartFamily::Dendrite,
-                                                                kinetra::PartFamily::Soma, kinetra::PartFamily::Axon};
+  // The five families with a panel, left to right.
+  static constexpr std::array<kinetra::PartFamily, 5> kFamilies = {
+      kinetra::PartFamily::Step, kinetra::PartFamily::Synapse, kinetra::PartFamily::Dendrite, kinetra::PartFamily::Soma,
+      kinetra::PartFamily::Axon};
 
   // The embedded frames are views of template parts of their own, bound to
   // the circuit's shared constants; the template parts are never in the
@@ -48,9 +48,10 @@ class TfrmClone : public QWidget {
   void setWindowFinder(WindowFinder finder) { findWindow_ = std::move(finder); }
   // Where a Set and a move or resize through the handle become steps of the
   // plan's undo history (none: they are not recorded).
-  void setHistory(PlanHistory* history) { history_ = history; }
+  void setHistory(EditHistory* history) { history_ = history; }
 
-  // The plan field hands over each control inside a completed rubber band.
+  // The plan field hands over each control inside a completed rubber band
+  // (and attaches the handle to the icons among them itself).
   void Attach(QWidget* item);
   void Detach();
   // Hides the five panels and empties their lists: a new selection starts.
@@ -58,34 +59,28 @@ class TfrmClone : public QWidget {
 
   TStretchHandle* SH() const { return SH_; }
 
-  // Per kind (nullptr / empty for a family without a panel).
-  QFrame* panel(kinetra::PartFamily kind) const;
-  QStringList list(kinetra::PartFamily kind) const;
-  QCheckBox* cbOn(kinetra::PartFamily kind) const;
-  QPushButton* btnDisconnect(kinetra::PartFamily kind) const;
-  QPushButton* btnDock(kinetra::PartFamily kind) const;
-  QPushButton* btnSet(kinetra::PartFamily kind) const;
-  PartFrameWidget* frame(kinetra::PartFamily kind) const;
+  // Per family (nullptr / empty for a family without a panel).
+  QFrame* panel(kinetra::PartFamily family) const;
+  QStringList list(kinetra::PartFamily family) const;
+  QCheckBox* cbOn(kinetra::PartFamily family) const;
+  QPushButton* btnDisconnect(kinetra::PartFamily family) const;
+  QPushButton* btnDock(kinetra::PartFamily family) const;
+  QPushButton* btnSet(kinetra::PartFamily family) const;
+  PartFrameWidget* frame(kinetra::PartFamily family) const;
 
   QStringList slSteps() const { return list(kinetra::PartFamily::Step); }
   QStringList slSynapses() const { return list(kinetra::PartFamily::Synapse); }
   QStringList slDendrites() const { return list(kinetra::PartFamily::Dendrite); }
   QStringList slSomas() const { return list(kinetra::PartFamily::Soma); }
-  QStringList slAxons() const { return list(kinetra::PartFamily::Axon); }
 
   void btnDisconnectClick(QPushButton* sender);
   void btnDockClick(QPushButton* sender);
-  void btnSetStepsClick() { setKind(kinetra::PartFamily::Step); }
-  void btnSetSynapseClick() { setKind(kinetra::PartFamily::Synapse); }
-  void btnSetDendritesClick() { setKind(kinetra::PartFamily::Dendrite); }
-  void btnSetSomaClick() { setKind(kinetra::PartFamily::Soma); }
-  void btnSetAxonsClick() { setKind(kinetra::PartFamily::Axon); }
 
  private:
   struct Panel;
-  Panel* panelOf(kinetra::PartFamily kind) const;
+  Panel* panelOf(kinetra::PartFamily family) const;
   void buildPanel(Panel& p, kinetra::Circuit& circuit);
-  void setKind(kinetra::PartFamily kind);
+  void setFamily(kinetra::PartFamily family);
   void setOne(const Panel& p, const QString& name);
 
   void handleDragStarted();
@@ -94,9 +89,9 @@ class TfrmClone : public QWidget {
   std::vector<std::unique_ptr<Panel>> panels_;
   TStretchHandle* SH_;
   WindowFinder findWindow_;
-  PlanHistory* history_ = nullptr;
+  EditHistory* history_ = nullptr;
   // A move or resize through the handle, from press to release.
-  std::unique_ptr<PlanHistory::Edit> handleEdit_;
+  std::unique_ptr<EditHistory::OpenEdit> handleEdit_;
 };
 
 }  // namespace kinetra::ui

@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/dialogs.h"
-#include "ui/plan/startup.h"
+#include "ui/common/windows.h"
 #include "ui/setup/help.h"
 
 namespace kinetra::ui {

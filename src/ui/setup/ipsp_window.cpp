@@ -48,7 +48,11 @@ TfrmIPSP::TfrmIPSP(kinetra::Circuit& circuit, QWidget* parent)
   refresh();
 }
 
-TfrmIPSP::~TfrmIPSP() = default;
+TfrmIPSP::~TfrmIPSP() {
+  // The spin field reads its model until it goes (the focus it loses as the
+  // window goes makes it check its text), so the fields go before the model.
+  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void TfrmIPSP::refresh() {
   setIpsp_->refresh();

@@ -14,15 +14,12 @@
 #include <vector>
 
 #include "gui_helpers.h"
-#include "sim/axon.h"
 #include "sim/circuit.h"
-#include "sim/dendrite.h"
-#include "sim/soma.h"
+#include "sim/part_factory.h"
 #include "sim/step.h"
 #include "sim/synapse.h"
 #include "ui/parts/controls_widgets.h"
 #include "ui/parts/part_window.h"
-#include "ui/parts/part_window_host.h"
 #include "ui/parts/synapse_frame.h"
 #include "ui_test_registry.h"
 
@@ -32,52 +29,17 @@ using namespace kinetra::ui::test;
 
 namespace {
 
-// Records what the windows ask of the main window.
-class FakeHost : public PartWindowHost {
- public:
-  struct Colours {
-    QString name;
-    std::optional<QColor> fill, gradientEnd, font;
-  };
-  QStringList calls;
-  std::vector<Colours> colours;
-
-  void RemoveEntry(const QString& name) override { calls << QStringLiteral("RemoveEntry ") + name; }
-  void RenumberGrid() override { calls << QStringLiteral("RenumberGrid"); }
-  void dockIcon(const QString& name) override { calls << QStringLiteral("dockIcon ") + name; }
-  void PositionScopeIcon(const QString& name) override { calls << QStringLiteral("PositionScopeIcon ") + name; }
-  void setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
-                      std::optional<QColor> font) override {
-    colours.push_back({name, fill, gradientEnd, font});
-  }
-};
-
-// A circuit whose directory can make every step, synapse, dendrite, soma and axon.
+// A circuit whose directory makes every part as the program does.
 struct Fixture {
   Circuit circuit;
-  FakeHost host;
+  FakePartWindowHost host;
   int wireDraws = 0;
   std::vector<std::unique_ptr<PartWindow>> windows;
 
   Fixture() {
     circuit.FVr = -60.0f;
     circuit.events.drawWires = [this] { ++wireDraws; };
-    circuit.directory.registerAll([this](const std::string& name) -> std::unique_ptr<Part> {
-      switch (familyOf(name)) {
-        case PartFamily::Step:
-          return std::make_unique<StepPart>(name, circuit);
-        case PartFamily::Synapse:
-          return std::make_unique<SynapsePart>(name, circuit);
-        case PartFamily::Dendrite:
-          return std::make_unique<DendritePart>(name, circuit);
-        case PartFamily::Soma:
-          return std::make_unique<SomaPart>(name, circuit);
-        case PartFamily::Axon:
-          return std::make_unique<AxonPart>(name, circuit);
-        default:
-          return nullptr;
-      }
-    });
+    registerPartModels(circuit);
   }
 
   PartWindow* open(const QString& name) {
@@ -349,7 +311,7 @@ class PartWindowsTest : public QObject {
     fx.host.colours.clear();
     auto* on = child<QCheckBox>(w, "cbOn");
     auto last = [&] {
-      const FakeHost::Colours& c = fx.host.colours.back();
+      const FakePartWindowHost::Colours& c = fx.host.colours.back();
       return name(c.fill) + ' ' + name(c.gradientEnd) + ' ' + name(c.font);
     };
 

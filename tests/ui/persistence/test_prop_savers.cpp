@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -14,9 +15,11 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <limits>
 #include <memory>
 #include <optional>
 
+#include "gui_helpers.h"
 #include "sim/circuit.h"
 #include "sim/connection_table.h"
 #include "sim/controls.h"
@@ -25,7 +28,6 @@
 #include "store/prop_save_file.h"
 #include "ui/parts/controls_widgets.h"
 #include "ui/parts/part_window.h"
-#include "ui/parts/part_window_host.h"
 #include "ui/persistence/prop_savers.h"
 #include "ui/persistence/saver_keys.h"
 #include "ui/plan/grid_view.h"
@@ -34,6 +36,7 @@
 using namespace kinetra;
 using namespace kinetra::ui;
 using kinetra::store::TPropSaveFile;
+using kinetra::ui::test::FakePartWindowHost;
 
 namespace {
 
@@ -164,19 +167,6 @@ class MoreControlsWindow : public QWidget {
   }
 };
 
-class RecordingHost : public PartWindowHost {
- public:
-  QStringList colouredIcons;
-  void RemoveEntry(const QString&) override {}
-  void RenumberGrid() override {}
-  void dockIcon(const QString&) override {}
-  void PositionScopeIcon(const QString&) override {}
-  void setIconColours(const QString& name, std::optional<QColor>, std::optional<QColor>,
-                      std::optional<QColor>) override {
-    colouredIcons << name;
-  }
-};
-
 struct DesktopOverride {
   explicit DesktopOverride(QRect r) { TPropSaveMain::setDesktopOverride(r); }
   ~DesktopOverride() { TPropSaveMain::setDesktopOverride(std::nullopt); }
@@ -191,10 +181,12 @@ class TestPropSavers : public QObject {
   void otherControlKindsRoundTripAndDelete();
   void windowBoundsStayOnTheDesktop_data();
   void windowBoundsStayOnTheDesktop();
-  void fixedBorderWindowRestoresOnlyItsPosition();
   void maximisedWindowMaximisesAtFirstActivation();
   void disableAllStopsOnlyEventDrivenPasses();
   void gridSectionsHoldEveryRowAndColumn();
+  void boundsAtTheIntegerLimits_data();
+  void boundsAtTheIntegerLimits();
+  void gridRowsAndColumnsAreHeldToTheScreen();
   void handWrittenPlanRestoresTheConnectionTable();
   void restoredOnBoxRunsTheStepWindowsHandler();
   void everyWindowHasItsKeyAndLists();
@@ -321,17 +313,30 @@ void TestPropSavers::otherControlKindsRoundTripAndDelete() {
 }
 
 void TestPropSavers::windowBoundsStayOnTheDesktop_data() {
-  QTest::addColumn<QRect>("saved");  // as Left, Top, Right, Bottom
+  QTest::addColumn<QRect>("saved");      // as Left, Top, Right, Bottom
+  QTest::addColumn<QSize>("fixedSize");  // empty: a sizeable border
   QTest::addColumn<QRect>("restored");
-  QTest::newRow("wider than the desktop") << QRect(QPoint(100, 50), QPoint(2100, 450)) << QRect(0, 50, 1600, 400);
-  QTest::newRow("sticks out to the right") << QRect(QPoint(1500, 50), QPoint(1900, 450)) << QRect(1200, 50, 400, 400);
-  QTest::newRow("sticks out at the bottom") << QRect(QPoint(10, 900), QPoint(310, 1100)) << QRect(10, 800, 300, 200);
-  QTest::newRow("smaller than the minimum") << QRect(QPoint(10, 20), QPoint(40, 50)) << QRect(10, 20, 120, 120);
-  QTest::newRow("inside") << QRect(QPoint(30, 40), QPoint(530, 440)) << QRect(30, 40, 500, 400);
+  const QSize sizeable;
+  QTest::newRow("wider than the desktop")
+      << QRect(QPoint(100, 50), QPoint(2100, 450)) << sizeable << QRect(0, 50, 1600, 400);
+  QTest::newRow("sticks out to the right")
+      << QRect(QPoint(1500, 50), QPoint(1900, 450)) << sizeable << QRect(1200, 50, 400, 400);
+  QTest::newRow("sticks out at the bottom")
+      << QRect(QPoint(10, 900), QPoint(310, 1100)) << sizeable << QRect(10, 800, 300, 200);
+  QTest::newRow("smaller than the minimum")
+      << QRect(QPoint(10, 20), QPoint(40, 50)) << sizeable << QRect(10, 20, 120, 120);
+  QTest::newRow("inside") << QRect(QPoint(30, 40), QPoint(530, 440)) << sizeable << QRect(30, 40, 500, 400);
+  // Not pushed past the corner by its minimum size.
+  QTest::newRow("far corner, no size") << QRect(QPoint(100000, 100000), QPoint(100000, 100000)) << sizeable
+                                       << QRect(1480, 880, 120, 120);
+  // A fixed border takes only the position; its size stays the designed one.
+  QTest::newRow("fixed border") << QRect(QPoint(40, 60), QPoint(940, 660)) << QSize(231, 375)
+                                << QRect(40, 60, 231, 375);
 }
 
 void TestPropSavers::windowBoundsStayOnTheDesktop() {
   QFETCH(QRect, saved);
+  QFETCH(QSize, fixedSize);
   QFETCH(QRect, restored);
   DesktopOverride desk(QRect(0, 0, 1600, 1000));
   TPropSaveFile store;
@@ -345,6 +350,7 @@ void TestPropSavers::windowBoundsStayOnTheDesktop() {
   QWidget w;
   w.setObjectName(QStringLiteral("frmTest"));
   w.setGeometry(5, 5, 300, 300);
+  if (fixedSize.isValid()) w.setFixedSize(fixedSize);
   TPropSaveMain saver(&w, &store, SaverSpec{QStringLiteral("frmTest"), {}, {}, {}});
   saver.restore();
   QCOMPARE(w.geometry(), restored);
@@ -359,18 +365,6 @@ void TestPropSavers::windowBoundsStayOnTheDesktop() {
   TPropSaveMain freshSaver(&fresh, &empty, SaverSpec{QStringLiteral("frmTest"), {}, {}, {}});
   freshSaver.restore();
   QCOMPARE(fresh.geometry(), QRect(5, 5, 300, 300));
-}
-
-void TestPropSavers::fixedBorderWindowRestoresOnlyItsPosition() {
-  DesktopOverride desk(QRect(0, 0, 1600, 1000));
-  TPropSaveFile store;
-  store.SetContentAsString("[frmFixed_XY]\nWinMinMax=0\nLeft=40\nRight=940\nTop=60\nBottom=660\n");
-  QWidget w;
-  w.setObjectName(QStringLiteral("frmFixed"));
-  w.setFixedSize(231, 375);
-  TPropSaveMain saver(&w, &store, SaverSpec{QStringLiteral("frmFixed"), {}, {}, {}});
-  saver.restore();
-  QCOMPARE(w.geometry(), QRect(40, 60, 231, 375));
 }
 
 void TestPropSavers::maximisedWindowMaximisesAtFirstActivation() {
@@ -450,6 +444,68 @@ void TestPropSavers::gridSectionsHoldEveryRowAndColumn() {
   QCOMPARE(other.getConnection(1).Sink, std::string("Synapse_1"));
 }
 
+void TestPropSavers::boundsAtTheIntegerLimits_data() {
+  QTest::addColumn<QList<int>>("stored");  // Left, Top, Right, Bottom
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  QTest::newRow("all at the top") << QList<int>{kMax, kMax, kMax, kMax};
+  QTest::newRow("all at the bottom") << QList<int>{kMin, kMin, kMin, kMin};
+  QTest::newRow("edges crossed") << QList<int>{kMax, kMax, kMin, kMin};
+  QTest::newRow("right just below the top") << QList<int>{kMin, kMin, kMax - 1000, kMax - 1000};
+  QTest::newRow("left just above the bottom") << QList<int>{kMin + 1000, kMin + 1000, kMax, kMax};
+}
+
+// A damaged plan may hold any 32-bit bound for a window or a control: each is
+// restored within what a window system can place, and saved back so.
+void TestPropSavers::boundsAtTheIntegerLimits() {
+  QFETCH(QList<int>, stored);
+  DesktopOverride desk(QRect(0, 0, 1600, 1000));
+  TPropSaveFile store;
+  store.SetContentAsString("");
+  for (const char* section : {"frmTest_XY", "frmTest.cbOn_XY"}) {
+    store.WriteInteger(section, "WinMinMax", 0);
+    store.WriteInteger(section, "Left", stored[0]);
+    store.WriteInteger(section, "Top", stored[1]);
+    store.WriteInteger(section, "Right", stored[2]);
+    store.WriteInteger(section, "Bottom", stored[3]);
+  }
+  SaverTestWindow w;
+  TPropSaveMain saver(&w, &store, SaverTestWindow::saverSpec());
+  saver.restore();
+  for (const QWidget* restored : {static_cast<QWidget*>(&w), static_cast<QWidget*>(w.cbOn)}) {
+    const QRect g = restored->geometry();
+    QVERIFY2(std::abs(g.x()) <= 32767 && std::abs(g.y()) <= 32767, qPrintable(restored->objectName()));
+    QVERIFY2(g.width() >= 0 && g.width() <= 32767 && g.height() >= 0 && g.height() <= 32767,
+             qPrintable(restored->objectName()));
+  }
+  saver.save();
+  for (const char* section : {"frmTest_XY", "frmTest.cbOn_XY"})
+    for (const char* key : {"Left", "Top", "Right", "Bottom"})
+      QVERIFY2(std::abs(store.ReadInteger(section, key, std::numeric_limits<int>::max())) <= 65534, key);
+}
+
+// A row height or column width from a plan never exceeds the screen: the
+// window around the table would grow with it, and the memory it draws in.
+void TestPropSavers::gridRowsAndColumnsAreHeldToTheScreen() {
+  DesktopOverride desk(QRect(0, 0, 1600, 1000));
+  TPropSaveFile store;
+  store.SetContentAsString(
+      "[frmBodyPlan.Grid]\nRowHeight0=2147483647\nRowHeight5=99999\nRowHeight6=-2147483648\nRowCount=2147483647\n"
+      "ColCount=-1\n[frmBodyPlan.Grid.Column3]\nWidth=2147483647\n[frmBodyPlan.Grid.Column4]\nWidth=-2147483648\n"
+      "[frmBodyPlan.Grid.Column5]\nItemsCount=2147483647\nItem1=Step_1\n");
+  ConnectionTable table;
+  QWidget w;
+  w.setObjectName(QStringLiteral("frmBodyPlan"));
+  auto* grid = new ConnectionGridView(table, &w);
+  TPropSaveMain reader(&w, &store, SaverSpec{QStringLiteral("frmBodyPlan"), {}, {}, {QStringLiteral("Grid")}});
+  reader.restore();
+  QCOMPARE(grid->horizontalHeader()->minimumHeight(), 1000);
+  QCOMPARE(grid->rowHeight(4), 1000);
+  QCOMPARE(grid->rowHeight(5), ConnectionGridView::kRowHeight);  // not a height: the designed one stays
+  QCOMPARE(grid->columnWidth(3), 1600);
+  QCOMPARE(grid->columnWidth(4), 69);  // not a width: the designed one stays
+}
+
 void TestPropSavers::handWrittenPlanRestoresTheConnectionTable() {
   TPropSaveFile store;
   store.SetCompressFile(true);
@@ -499,11 +555,11 @@ void TestPropSavers::restoredOnBoxRunsTheStepWindowsHandler() {
   store.LoadFile(fixturePath("two_cell_plan.pln").toStdString());
   Circuit circuit;
   registerPartModels(circuit);
-  RecordingHost host;
+  FakePartWindowHost host;
   std::unique_ptr<PartWindow> window(createPartWindow(QStringLiteral("Step_1"), circuit, host));
   QVERIFY(window);
   QVERIFY(window->cbOn()->isChecked());
-  host.colouredIcons.clear();
+  host.colours.clear();
   auto saverSpec = saverSpecFor(window->objectName());
   QVERIFY(saverSpec);
   auto* saver = new TPropSaveMain(window.get(), &store, *saverSpec);
@@ -513,7 +569,7 @@ void TestPropSavers::restoredOnBoxRunsTheStepWindowsHandler() {
   // off and the icon was recoloured, as after a click.
   QVERIFY(!window->cbOn()->isChecked());
   QVERIFY(!window->frame()->partOn());
-  QCOMPARE(host.colouredIcons, QStringList{QStringLiteral("Step_1")});
+  QCOMPARE(host.colouredIcons(), QStringList{QStringLiteral("Step_1")});
   auto& step = dynamic_cast<StepPart&>(circuit.directory.find("Step_1"));
   QCOMPARE(step.TStepFrame1.nsCurrent.value(), 25.0);
   QCOMPARE(step.TStepFrame1.nsWidth.intValue(), 12);
@@ -550,7 +606,7 @@ void TestPropSavers::everyWindowHasItsKeyAndLists() {
 void TestPropSavers::everyPartWindowValueKeyNamesOneOfItsControls() {
   Circuit circuit;
   registerPartModels(circuit);
-  RecordingHost host;
+  FakePartWindowHost host;
   for (const char* name : {"Step_1", "Synapse_1", "Dendrite_1", "Soma_1", "Axon_1"}) {
     std::unique_ptr<PartWindow> window(createPartWindow(QString::fromLatin1(name), circuit, host));
     QVERIFY(window);

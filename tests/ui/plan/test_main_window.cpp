@@ -22,10 +22,11 @@
 #include "sim/scope_probe.h"
 #include "ui/common/colours.h"
 #include "ui/common/dialogs.h"
-#include "ui/common/part_kinds.h"
+#include "ui/common/part_families.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/plan/example_plans.h"
 #include "ui/plan/grid_view.h"
+#include "ui/plan/icon_placement.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/palette.h"
 #include "ui/plan/startup.h"
@@ -56,6 +57,7 @@ class TestMainWindow : public QObject {
   void cleanup();
 
   void startupCreatesEveryWindowOnceInOrder();
+  void theTableViewGoesBeforeTheCircuit();
   void firstActivationPutsRestoredIconsOnTheField();
   void draggingAnIconFromThePaletteToTheField();
   void dropsKeepIconsInsideTheFieldAndRespectFamilies();
@@ -104,6 +106,19 @@ void TestMainWindow::init() {
 void TestMainWindow::cleanup() {
   windows_.reset();
   answers_.reset();
+}
+
+// The table view's model listens to the circuit's connection table until it
+// goes, so it must go while the circuit is still there.
+void TestMainWindow::theTableViewGoesBeforeTheCircuit() {
+  windows_.reset();
+  auto* window = new TfrmBodyPlan(hiddenStart());
+  window->circuit().Grid.setCell(ConnectionTable::ColSource, 1, "Step_1");
+  std::string seenAtTheEnd;
+  connect(window->Grid(), &QObject::destroyed, this,
+          [&] { seenAtTheEnd = window->circuit().Grid.cell(ConnectionTable::ColSource, 1); });
+  delete window;
+  QCOMPARE(seenAtTheEnd, std::string("Step_1"));
 }
 
 void TestMainWindow::startupCreatesEveryWindowOnceInOrder() {
@@ -220,9 +235,9 @@ void TestMainWindow::dropsKeepIconsInsideTheFieldAndRespectFamilies() {
   QCOMPARE(icon("Soma_2")->parentWidget(), main().group(kinetra::PartFamily::Soma));
 
   // The family test by name: a part's own group, none for anything else.
-  QCOMPARE(main().groupForName("Soma_3"), main().group(kinetra::PartFamily::Soma));
-  QCOMPARE(main().groupForName("Scope_Red"), main().group(kinetra::PartFamily::Scope));
-  QCOMPARE(main().groupForName("pnlField"), static_cast<PaletteGroup*>(nullptr));
+  QCOMPARE(main().placement().groupForName("Soma_3"), main().group(kinetra::PartFamily::Soma));
+  QCOMPARE(main().placement().groupForName("Scope_Red"), main().group(kinetra::PartFamily::Scope));
+  QCOMPARE(main().placement().groupForName("pnlField"), static_cast<PaletteGroup*>(nullptr));
 }
 
 void TestMainWindow::restackingShowsTheLowestNumberAndTheCount() {
@@ -730,7 +745,7 @@ void TestMainWindow::iconLabelsReadOnEveryColour() {
     IconColours colours;
   };
   std::vector<Look> looks;
-  for (const PartKind& kind : paletteKinds()) {
+  for (const FamilyFacts& kind : paletteFamilies()) {
     if (kind.family == kinetra::PartFamily::Scope) continue;
     const QString first = QString::fromStdString(std::string(kinetra::familyName(kind.family)) + "_1");
     looks.push_back({first, {}});
@@ -754,11 +769,7 @@ void TestMainWindow::iconLabelsReadOnEveryColour() {
                              .arg(look.icon, ic->fillColor().name(), ic->gradientEnd().name(), ic->fontColor().name());
     double weakest = 21;
     for (double t : {0.0, 0.5, 1.0}) {
-      const QColor shade =
-          QColor::fromRgbF(ic->fillColor().redF() + (ic->gradientEnd().redF() - ic->fillColor().redF()) * t,
-                           ic->fillColor().greenF() + (ic->gradientEnd().greenF() - ic->fillColor().greenF()) * t,
-                           ic->fillColor().blueF() + (ic->gradientEnd().blueF() - ic->fillColor().blueF()) * t);
-      weakest = std::min(weakest, contrastRatio(ic->fontColor(), shade));
+      weakest = std::min(weakest, contrastRatio(ic->fontColor(), shadeAt(ic->fillColor(), ic->gradientEnd(), t)));
     }
     if (weakest >= kReadableContrast) continue;
     const std::optional<QColor> halo = ic->labelHalo();

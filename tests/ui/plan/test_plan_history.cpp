@@ -24,6 +24,7 @@
 #include "ui/plan/main_window.h"
 #include "ui/plan/palette.h"
 #include "ui/plan/part_icon.h"
+#include "ui/plan/part_window_registry.h"
 #include "ui/plan/plan_history.h"
 #include "ui/plan/startup.h"
 #include "ui/setup/group_set.h"
@@ -74,7 +75,7 @@ QStringList everything(TfrmBodyPlan& main) {
     for (const auto* edit : w->findChildren<NumEditWidget*>()) shown << edit->objectName() + "=" + edit->valueText();
     for (const auto* rb : w->findChildren<QRadioButton*>()) shown << rb->objectName() + (rb->isChecked() ? "*" : "");
     shown << colourText(w->frame()->frameColour());
-    const auto settings = kinetra::partSettings(main.circuit().directory.find(ic->name().toStdString()));
+    const auto settings = main.circuit().directory.find(ic->name().toStdString()).settings();
     // The model's own numbers, which the fields only show rounded.
     if (settings && settings->cable)
       shown << QStringLiteral("Rm %1 Ra %2 Cm %3 Rin %4")
@@ -457,7 +458,7 @@ void TestPlanHistory::keysUndoAndRedoFromTheMainAndThePartWindows() {
   history().redo();
 
   // Dock in the step's window, then Ctrl+Z there.
-  main().openPartWindowOnField(*icon("Step_1"));
+  main().partWindows().openOnField(*icon("Step_1"));
   PartWindow* w = window("Step_1");
   QVERIFY(QTest::qWaitForWindowActive(w));
   QTest::mouseClick(w->btnDock(), Qt::LeftButton);

@@ -31,7 +31,6 @@
 #include "sim/scope_probe.h"
 #include "store/prop_save_file.h"
 #include "ui/common/dialogs.h"
-#include "ui/parts/part_window_host.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/startup.h"
 #include "ui/scope/oscilloscope.h"
@@ -45,24 +44,6 @@ using namespace kinetra::ui;
 using namespace kinetra::ui::test;
 
 namespace {
-
-class FakeHost : public PartWindowHost {
- public:
-  QStringList calls;
-  struct Colours {
-    std::optional<QColor> fill, gradientEnd, font;
-  };
-  Colours lastColours;
-  void RemoveEntry(const QString& name) override { calls << "RemoveEntry " + name; }
-  void RenumberGrid() override { calls << "RenumberGrid"; }
-  void dockIcon(const QString& name) override { calls << "dockIcon " + name; }
-  void PositionScopeIcon(const QString& name) override { calls << "PositionScopeIcon " + name; }
-  void setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
-                      std::optional<QColor> font) override {
-    calls << "setIconColours " + name;
-    lastColours = {fill, gradientEnd, font};
-  }
-};
 
 void registerProbes(Circuit& circuit) {
   for (const char* name : {"Scope_Blue", "Scope_Red", "Scope_Green", "Scope_Black"})
@@ -168,7 +149,7 @@ class TestOscilloscope : public QObject {
     QCOMPARE(chart.itemCount(5), 2);
 
     // The export sees each probe's last DrawTo per tick, absolute mV.
-    const QString csv = chart.tracesCsv({"Scope_Blue", "Scope_Red", "Scope_Green", "Scope_Black"});
+    const QString csv = chart.recorder().tracesCsv({"Scope_Blue", "Scope_Red", "Scope_Green", "Scope_Black"});
     QCOMPARE(csv, QString("tick,Scope_Blue,Scope_Red,Scope_Green,Scope_Black\n"
                           "0,-50,-60,,\n"
                           "1,-40,,,\n"
@@ -178,7 +159,7 @@ class TestOscilloscope : public QObject {
     QCOMPARE(chart.itemCount(1), 0);
     QCOMPARE(chart.itemCount(2), 1);
     QCOMPARE(chart.itemCount(5), 2);
-    QVERIFY(!chart.tracesCsv({}).contains("\n1,"));
+    QVERIFY(!chart.recorder().tracesCsv({}).contains("\n1,"));
     chart.ClearGraf();
     for (int layer = 1; layer <= ScopeChart::kLayerCount; ++layer) QCOMPARE(chart.itemCount(layer), 0);
   }
@@ -216,7 +197,7 @@ class TestOscilloscope : public QObject {
     const auto& points = blue.runs.back().points;
     QCOMPARE(points[points.size() - 3].x(), 19.0);
     QCOMPARE(points[points.size() - 2], QPointF(19, rest + source.computed - 1));
-    QCOMPARE(blue.samples[19], rest + source.computed);
+    QCOMPARE(osc.Scope().recorder().track(1).samples[19], rest + source.computed);
 
     // Released, the next event runs the held tick once more and moves on;
     // from then on the trace grows by one piece a tick.
@@ -300,9 +281,9 @@ class TestOscilloscope : public QObject {
     QCOMPARE(edit(osc, "neright")->text(), QString::number(right));
 
     // The crosshair beyond the new right end comes back to 10 before it.
-    chart.setCrossHairPos(700, 0);
+    osc.tracker().setCrossHairPos(700, 0);
     slider.setPositionRight(300);
-    QCOMPARE(chart.CrossHairPosX(), 290.0);
+    QCOMPARE(osc.tracker().CrossHairPosX(), 290.0);
 
     // The left thumb pushed close to the right one backs off by 25.
     slider.setPositionLeft(290);
@@ -343,7 +324,7 @@ class TestOscilloscope : public QObject {
     auto* blue = osc.findChild<MarkerShape*>("shLayerBlue");
     QVERIFY(blue);
     QTest::mouseClick(blue, Qt::LeftButton);
-    QCOMPARE(osc.MarkLayer, 5);
+    QCOMPARE(osc.MarkLayer(), 5);
     QCOMPARE(blue->fillColour(), QColor(0, 0, 255));
 
     const QPoint a = chart.R2M(5, 100, -30).toPoint();
@@ -378,7 +359,7 @@ class TestOscilloscope : public QObject {
     // Toggling the shape off clears its layer but keeps it the click target.
     QTest::mouseClick(blue, Qt::LeftButton);
     QCOMPARE(chart.itemCount(5), 0);
-    QCOMPARE(osc.MarkLayer, 5);
+    QCOMPARE(osc.MarkLayer(), 5);
     QCOMPARE(blue->gradientEndColour(), QColor(Qt::white));
 
     // Reset: no marker layer, layers 5..8 empty, remembered points gone.
@@ -387,7 +368,7 @@ class TestOscilloscope : public QObject {
     QTest::mouseClick(&chart, Qt::LeftButton, {}, a);
     QCOMPARE(chart.itemCount(6), 2);
     QTest::mouseClick(osc.findChild<MarkerShape*>("shLayerNone"), Qt::LeftButton);
-    QCOMPARE(osc.MarkLayer, 0);
+    QCOMPARE(osc.MarkLayer(), 0);
     QCOMPARE(chart.itemCount(6), 0);
     QCOMPARE(red->fillColour(), QColor(Qt::white));
     QVERIFY(!red->selected);
@@ -406,7 +387,7 @@ class TestOscilloscope : public QObject {
     QVERIFY(scope.show());
     ScopeChart& chart = osc.Scope();
     QTest::mouseClick(osc.findChild<MarkerShape*>("shLayerGreen"), Qt::LeftButton);
-    QCOMPARE(osc.MarkLayer, 7);
+    QCOMPARE(osc.MarkLayer(), 7);
 
     const QPoint atZero = chart.R2M(7, 0, -30).toPoint();
     double x = 1, y = 0;
@@ -513,7 +494,7 @@ class TestOscilloscope : public QObject {
     chart.SetActiveLayer(5);
     const QPoint p = chart.R2M(5, 123.6, -40).toPoint();
     QTest::mouseMove(&chart, p);
-    QTRY_VERIFY(chart.crossHairVisible());
+    QTRY_VERIFY(osc.tracker().crossHairVisible());
     double x = 0, y = 0;
     chart.M2R(5, p.x(), p.y(), x, y);
     QCOMPARE(edit(osc, "neCrossHairX")->text(), QString::fromStdString(formatFloat("#0.0#", x)));
@@ -529,7 +510,7 @@ class TestOscilloscope : public QObject {
 
     // Outside the plot area the crosshair goes.
     QTest::mouseMove(&chart, QPoint(2, 2));
-    QTRY_VERIFY(!chart.crossHairVisible());
+    QTRY_VERIFY(!osc.tracker().crossHairVisible());
   }
 
   // The window has no close box; a close request from the window system is
@@ -663,7 +644,7 @@ class TestOscilloscope : public QObject {
     auto& [circuit, osc] = scope;
     registerProbes(circuit);
     circuit.FVr = -65.0f;
-    FakeHost host;
+    FakePartWindowHost host;
     std::unique_ptr<ScopeProbeWindow> w(createScopeProbeWindow("Scope_Red", circuit, host, osc));
     ScopeChart& chart = osc.Scope();
     QCOMPARE(w->objectName(), QString("frmScope_Red"));
@@ -686,14 +667,14 @@ class TestOscilloscope : public QObject {
 
     // Off: grey icon with red text, scale hidden, input ignored.
     QTest::mouseClick(w->cbOn(), Qt::LeftButton);
-    QCOMPARE(host.calls.last(), QString("setIconColours Scope_Red"));
-    QCOMPARE(host.lastColours.fill, std::optional<QColor>(QColor(128, 128, 128)));
-    QCOMPARE(host.lastColours.font, std::optional<QColor>(QColor(255, 0, 0)));
+    QCOMPARE(host.colours.back().name, QString("Scope_Red"));
+    QCOMPARE(host.colours.back().fill, std::optional<QColor>(QColor(128, 128, 128)));
+    QCOMPARE(host.colours.back().font, std::optional<QColor>(QColor(255, 0, 0)));
     QVERIFY(!chart.scaleY(2)->visible());
     QVERIFY(!w->part().TScopeFrame1.InputEnable);
     QTest::mouseClick(w->cbOn(), Qt::LeftButton);
-    QCOMPARE(host.lastColours.fill, std::optional<QColor>(QColor(255, 0, 0)));
-    QCOMPARE(host.lastColours.font, std::optional<QColor>(QColor(Qt::white)));
+    QCOMPARE(host.colours.back().fill, std::optional<QColor>(QColor(255, 0, 0)));
+    QCOMPARE(host.colours.back().font, std::optional<QColor>(QColor(Qt::white)));
     QVERIFY(chart.scaleY(2)->visible());
 
     host.calls.clear();
@@ -737,7 +718,7 @@ class TestOscilloscope : public QObject {
     }
     circuit.Ftau = 0.125f;
     for (int layer = 5; layer <= 8; ++layer) {
-      osc.MarkLayer = layer;
+      osc.setMarkLayer(layer);
       osc.chartMouseDown(Qt::LeftButton, osc.Scope().R2M(layer, 900, 30).toPoint());
       osc.chartMouseDown(Qt::RightButton, osc.Scope().R2M(layer, 3, -70).toPoint());
     }
@@ -920,25 +901,25 @@ class TestOscilloscope : public QObject {
     chart.setTickSource([&] { return tick; });
     for (int t = 0; t < 5; ++t) drawTick(chart, tick, 2, -50);
     chart.clearLayer(2);  // the wrap, with the switch off
-    QVERIFY(!chart.hasLastSweep());
+    QVERIFY(!chart.recorder().hasLastSweep());
 
     QTest::mouseClick(osc.findChild<QCheckBox*>("cbKeepLastSweep"), Qt::LeftButton);
     QVERIFY(osc.keepLastSweep());
     tick = -1;
     for (int t = 0; t < 5; ++t) drawTick(chart, tick, 2, -40);
     chart.clearLayer(2);
-    QVERIFY(chart.hasLastSweep());
-    QCOMPARE(chart.lastSweep(2).runs.size(), std::size_t(1));
+    QVERIFY(chart.recorder().hasLastSweep());
+    QCOMPARE(chart.recorder().lastSweep(2).runs.size(), std::size_t(1));
     QCOMPARE(chart.itemCount(2), 0);
     tick = -1;
     for (int t = 0; t < 3; ++t) drawTick(chart, tick, 2, -30);
     // The export gives the kept sweep in columns of its own.
-    QCOMPARE(chart.tracesCsv({"B", "R", "G", "K"}, true),
+    QCOMPARE(chart.recorder().tracesCsv({"B", "R", "G", "K"}, true),
              QStringLiteral("tick,B,R,G,K,B.last,R.last,G.last,K.last\n"
                             "0,,-30,,,,-40,,\n1,,-30,,,,-40,,\n2,,-30,,,,-40,,\n3,,,,,,-40,,\n4,,,,,,-40,,\n"));
     // One sweep deep: the next wrap replaces it.
     chart.clearLayer(2);
-    QCOMPARE(chart.lastSweep(2).samples.at(0), -30.0);
+    QCOMPARE(chart.recorder().lastSweep(2).samples.at(0), -30.0);
 
     switch (cause) {
       case 0:
@@ -954,9 +935,9 @@ class TestOscilloscope : public QObject {
         QTest::mouseClick(osc.findChild<QCheckBox*>("cbKeepLastSweep"), Qt::LeftButton);
         break;
     }
-    QVERIFY(!chart.hasLastSweep());
-    QVERIFY(chart.lastSweep(2).runs.empty());
-    QVERIFY(!chart.tracesCsv({"B", "R", "G", "K"}, true).contains(QStringLiteral("-30")));
+    QVERIFY(!chart.recorder().hasLastSweep());
+    QVERIFY(chart.recorder().lastSweep(2).runs.empty());
+    QVERIFY(!chart.recorder().tracesCsv({"B", "R", "G", "K"}, true).contains(QStringLiteral("-30")));
   }
 
   // The colour-blind-safe setting recolours traces, scales, markers and the

@@ -15,6 +15,7 @@
 #include "ui/common/dialogs.h"
 #include "ui/parts/controls_widgets.h"
 #include "ui/parts/part_window.h"
+#include "ui/plan/icon_placement.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/startup.h"
 #include "ui/setup/group_set.h"
@@ -64,7 +65,7 @@ class TestGroupSet : public QObject {
   PartIcon* icon(const char* name) { return main().icon(name); }
   QAction* item(const char* name) { return main().menuItem(name); }
   void start(bool show);
-  void place(const char* name, QPoint at) { main().dropOnField(*icon(name), at); }
+  void place(const char* name, QPoint at) { main().placement().dropOnField(*icon(name), at); }
   // A right-button rectangle from `from` to `to`, in field coordinates.
   void band(QPoint from, QPoint to);
   void changeMode() { item("popChange")->trigger(); }
@@ -119,7 +120,7 @@ void TestGroupSet::setOnTwoStepsOutOfAMixedSelection() {
   QTRY_VERIFY(clone().isVisible());
   QCOMPARE(clone().slSteps(), (QStringList{"Step_1", "Step_2"}));
   QCOMPARE(clone().slSomas(), (QStringList{"Soma_1"}));
-  for (PartFamily kind : TfrmClone::kKinds)
+  for (PartFamily kind : TfrmClone::kFamilies)
     QCOMPARE(clone().panel(kind)->isVisibleTo(&clone()), kind == PartFamily::Step || kind == PartFamily::Soma);
   // The scope is marked by the handle but goes into no list.
   const auto marked = clone().SH()->attached();
@@ -268,7 +269,7 @@ void TestGroupSet::missingWindowsAndControlsAreReportedAndSkipped() {
   bare[QStringLiteral("frmSynapse_5")].reset(w);
   class EmptyFrame : public PartFrameWidget {
    public:
-    explicit EmptyFrame(QWidget* parent) : PartFrameWidget("TSynapseFrame1", Qt::gray, Qt::black, parent) {}
+    explicit EmptyFrame(QWidget* parent) : PartFrameWidget(PartFamily::Synapse, parent) {}
     void setPartOn(bool) override {}
     bool partOn() const override { return true; }
   };

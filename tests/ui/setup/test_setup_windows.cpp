@@ -89,6 +89,7 @@ class TestSetupWindows : public QObject {
   void resetDiscardsAdjustments();
   void savedSelectionRestoresRtn();
   void ipspFollowsSpinAndRest();
+  void ipspWindowClosedWhileTyping();
   void ipspHelpOpensTheIpspSection();
   void helpMenuItemsAndPages();
   void missingHelpPageIsReported();
@@ -246,6 +247,24 @@ void TestSetupWindows::ipspFollowsSpinAndRest() {
   s.select->chooseItem(1);  // RS, rest -60
   QCOMPARE(s.circuit.IPSP, -80.0f);
   QTRY_COMPARE(w.neIPSP()->text(), QStringLiteral("-80"));
+}
+
+// The window goes while its spin field has the focus and an unconfirmed
+// text: the field loses the focus on the way down and checks the text against
+// its model, which must still be there (the sanitizer build reports a use
+// after free otherwise).
+void TestSetupWindows::ipspWindowClosedWhileTyping() {
+  Setup s(9);
+  s.ipsp->show();
+  s.ipsp->activateWindow();
+  QVERIFY(QTest::qWaitForWindowExposed(s.ipsp.get()));
+  NumSpinWidget* spin = s.ipsp->SetIPSP();
+  spin->setFocus();
+  spin->selectAll();
+  QTest::keyClicks(spin, QStringLiteral("-20"));
+  QTRY_VERIFY(spin->hasFocus());
+  s.select.reset();
+  s.ipsp.reset();
 }
 
 void TestSetupWindows::ipspHelpOpensTheIpspSection() {

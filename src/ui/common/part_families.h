@@ -1,8 +1,10 @@
 #pragma once
 // What the windows know about each family of parts, in one table: the palette
 // group its icons live in, the icons' look, size and places, the colours the
-// On box gives them, the part window's colour, size and frame, and what the
-// window stores in the plan file. A change to a family is a change to its row.
+// On box gives them, the part window's colour and size, its frame's name and
+// colours (the frames themselves are made in parts/, createPartFrame), what
+// the window stores in the plan file, and the family's panel in the group set
+// window. A change to a family is a change to its row.
 // The probes' own colours, layers and scales come from the simulation's probe
 // styles (sim/scope_probe.h).
 #include <QColor>
@@ -14,13 +16,7 @@
 
 #include "sim/part_names.h"
 
-namespace kinetra {
-class Part;
-}
-
 namespace kinetra::ui {
-
-class PartFrameWidget;
 
 enum class IconGradient { LeftToRight, TopToBottom };
 
@@ -49,16 +45,42 @@ struct WindowSize {
   QSize initial{};
 };
 
+// The frame a part window shows below its control strip, and the group set
+// window's panel embeds.
+struct PartFrameLook {
+  const char* name = nullptr;  // object name, part of the plan file format; nullptr: no frame
+  QColor colour{};             // background (a synapse's turns red while inhibitory)
+  QColor text{};               // the frame's own labels
+};
+
 // What a part window stores of its frame, space-separated names inside the
 // frame. The names are part of the plan file format; the control strip
 // around the frame is the same for every family (persistence/saver_keys.cpp).
 struct PartFrameKeys {
-  const char* frame = nullptr;  // the frame's object name; nullptr: nothing stored
-  const char* positions = "";   // bounds
-  const char* values = "";      // values of standard controls
+  const char* positions = "";  // bounds
+  const char* values = "";     // values of standard controls
 };
 
-struct PartKind {
+// The family's panel in the group set window; its heading is the palette
+// caption. A message is shown when a part window lacks that control (an
+// empty one skips it quietly; "%1" in noFrame is the frame's name). The
+// messages are kept word for word, spelling included: they are what the
+// window has always said.
+struct GroupSetPanel {
+  const char* panel = nullptr;  // nullptr: the family has no panel
+  const char* on = "";
+  const char* disconnect = "";
+  const char* dock = "";
+  const char* set = "";
+  const char* values = "";     // the frame's spin fields a Set copies, space-separated, in this order
+  bool looksUpWeight = false;  // a Set looks the weight slider up and leaves it as it is
+  const char* noOn = "";
+  const char* noDisconnect = "";
+  const char* noDock = "";
+  const char* noFrame = "";
+};
+
+struct FamilyFacts {
   PartFamily family = PartFamily::None;
 
   // Palette.
@@ -80,14 +102,16 @@ struct PartKind {
   WindowSize windowSize{};
   bool hideWhenOff = false;        // switching the part off hides its window
   bool applyOnAtCreation = false;  // the On action runs once when the window is made
-  PartFrameWidget* (*createFrame)(kinetra::Part& part) = nullptr;
+  PartFrameLook frame{};
   PartFrameKeys saverKeys{};
+
+  GroupSetPanel groupSet{};
 };
 
 // The row of `family`; PartFamily::None has a plain grey row.
-const PartKind& partKind(PartFamily family);
+const FamilyFacts& familyFacts(PartFamily family);
 // The six families with a palette group, in palette order (steps first, scopes last).
-const std::vector<PartKind>& paletteKinds();
+const std::vector<FamilyFacts>& paletteFamilies();
 
 // Where the probe named `name` sits in the scopes group (left, top); nullopt
 // for any other name.

@@ -1,0 +1,56 @@
+#pragma once
+// The program's one working file and the store over it: where the file
+// lives, how a plan replaces it, and how the store writes it at exit.
+#include <QString>
+
+namespace kinetra::store {
+class TPropSaveFile;
+}
+
+namespace kinetra::ui {
+
+// Where the working file lives: "default.ini" in the program's folder, or in
+// `dataFolder` when the program runs installed or its folder cannot be
+// written. Both are absolute folders.
+QString workingFileIn(const QString& programFolder, const QString& dataFolder, bool installed = false);
+// The choice workingFilePath() makes, from what it found: `userData` is the
+// user's data folder ("" when there is no usable home, see userDataFolder).
+// Without one the file goes beside the program when its folder can be
+// written, else into a private folder below `tempRoot`; `notice` then says
+// so. Never a folder at the root of the file system.
+struct WorkingFileChoice {
+  QString path;
+  QString notice;  // for the user when the usual place could not be used
+};
+WorkingFileChoice chooseWorkingFile(const QString& programFolder, bool installed, const QString& userData,
+                                    const QString& tempRoot);
+// The same for the running program; the data folder is created when needed
+// and the notice shown once start-up is over.
+QString workingFilePath();
+
+// Makes `plan` the working file: its bytes are read first, then the working
+// file is kept as its backup (default.ini.bak), then replaced in one step. So
+// loading the backup itself swaps the two, and a plan that cannot be read
+// leaves both files as they were. Throws FileError.
+void replaceWorkingFile(const QString& plan, const QString& workingFile);
+
+// A plan named on the command line, before any window reads the working file:
+// as Load copies it, except that a file the store could not read is refused
+// too, so the working circuit stays as it was. Returns the message for the
+// user ("" when the plan is now the working file). Opening the working file
+// itself changes nothing.
+QString openPlanAtStart(const QString& plan, const QString& workingFile);
+// Sets the store up as the program's one store: the working file, compressed,
+// registered as the process-wide store, its messages shown in message boxes,
+// saving at exit as saveAtExit does. Loading is left to the caller
+// (LoadAtStart once the main window is built).
+void configureWorkingStore(kinetra::store::TPropSaveFile& store, const QString& workingFile = workingFilePath());
+// The store's save at exit. A plan in use (the store's file, once SaveAs has
+// chosen one) is written with its previous content kept as NAME.bak; then the
+// working file is written too, so the next start opens the circuit the user
+// saw last. A write the system refuses is reported and the other still made.
+void saveAtExit(kinetra::store::TPropSaveFile& store, const QString& workingFile);
+// Whether two names stand for the same file (links followed where they exist).
+bool sameFile(const QString& a, const QString& b);
+
+}  // namespace kinetra::ui
