@@ -327,15 +327,15 @@ void TGridsPropSave::readGrid(GridAccess& grid, TPropSaveFile& file, const std::
 // ---------------------------------------------------------------------------
 // TPropSaveMain
 
-TPropSaveMain::TPropSaveMain(QWidget* window, TPropSaveFile* store, const SaverSpec& saverSpec)
+TPropSaveMain::TPropSaveMain(QWidget* window, TPropSaveFile* store, const WindowSaverKeys& saved)
     : QObject(window), window_(window), store_(store), ctrlPosition_(this), stdCtrl_(this) {
   setObjectName(QStringLiteral("PropSaveMain1"));
-  FormKey = saverSpec.formKey;
-  FormSavePos = saverSpec.formSavePos;
-  FormLimitToScreen = saverSpec.formLimitToScreen;
-  ctrlPosition_.Components = saverSpec.positionComponents;
-  stdCtrl_.Components = saverSpec.stdComponents;
-  if (!saverSpec.gridComponents.isEmpty()) addGridsPropSave(saverSpec.gridComponents);
+  FormKey = saved.formKey;
+  FormSavePos = saved.formSavePos;
+  FormLimitToScreen = saved.formLimitToScreen;
+  ctrlPosition_.Components = saved.positionComponents;
+  stdCtrl_.Components = saved.stdComponents;
+  if (!saved.gridComponents.isEmpty()) addGridsPropSave(saved.gridComponents);
   if (window) window->installEventFilter(this);
   liveSavers().push_back(this);
 }

@@ -8,7 +8,7 @@
 // controls, which are the component names of the original design.
 //
 // How a window uses it (saver_keys.h has each window's component lists):
-//   auto* saver = new TPropSaveMain(window, store, *saverSpecFor(window->objectName()));
+//   auto* saver = new TPropSaveMain(window, store, *saverKeysFor(window->objectName()));
 //   saver->restore();   // after the widgets exist, before the window's own creation steps
 //   ...
 //   TPropSaveMain::saveAllAndClose(store);  // at exit: newest window first, store last
@@ -37,7 +37,7 @@ enum class TPropSaveAction { psaRead, psaSave, psaDelete };
 inline constexpr const char* kOwnerProperty = "kinetraOwner";
 
 // What one window stores: its key and the component lists of its savers.
-struct SaverSpec {
+struct WindowSaverKeys {
   QString formKey;                 // base of every section name ("frmStep_3")
   QStringList positionComponents;  // TPositionPropSave: "_XY" sections
   QStringList stdComponents;       // TStdCtrlPropSave: values
@@ -163,7 +163,7 @@ class TGridsPropSave : public TCustomPropSave {
 class TPropSaveMain : public QObject {
   Q_OBJECT
  public:
-  TPropSaveMain(QWidget* window, kinetra::store::TPropSaveFile* store, const SaverSpec& saverSpec);
+  TPropSaveMain(QWidget* window, kinetra::store::TPropSaveFile* store, const WindowSaverKeys& saved);
   ~TPropSaveMain() override;
 
   // --- the event-driven passes (no-ops while the store's DisableAll is set) ---

@@ -84,35 +84,35 @@ QStringList insideFrame(const QString& frame, const char* text) {
   return out;
 }
 
-SaverSpec windowSpec(const WindowKeys& keys) {
-  SaverSpec saverSpec;
-  saverSpec.formKey = QString::fromLatin1(keys.formKey);
-  saverSpec.positionComponents = components(keys.positions);
-  saverSpec.stdComponents = components(keys.values);
-  saverSpec.gridComponents = components(keys.grids);
-  saverSpec.savesSelectedNode = keys.savesSelectedNode;
-  return saverSpec;
+WindowSaverKeys windowSaverKeys(const WindowKeys& keys) {
+  WindowSaverKeys saved;
+  saved.formKey = QString::fromLatin1(keys.formKey);
+  saved.positionComponents = components(keys.positions);
+  saved.stdComponents = components(keys.values);
+  saved.gridComponents = components(keys.grids);
+  saved.savesSelectedNode = keys.savesSelectedNode;
+  return saved;
 }
 
-std::optional<SaverSpec> partWindowSpec(const QString& windowKey) {
+std::optional<WindowSaverKeys> partWindowSaverKeys(const QString& windowKey) {
   const std::string name = windowKey.mid(3).toStdString();
   if (!kinetra::isPartName(name)) return std::nullopt;
   const FamilyFacts& facts = familyFacts(kinetra::familyOf(name));
   if (!facts.frame.name) return std::nullopt;  // scope probes keep no state
   const QString frame = QString::fromLatin1(facts.frame.name);
-  SaverSpec saverSpec;
-  saverSpec.formKey = QStringLiteral("frm") + QString::fromStdString(name);
-  saverSpec.positionComponents = components(kStripPositions) << frame << insideFrame(frame, facts.saverKeys.positions);
-  saverSpec.stdComponents = components(kStripValues) << insideFrame(frame, facts.saverKeys.values);
-  return saverSpec;
+  WindowSaverKeys saved;
+  saved.formKey = QStringLiteral("frm") + QString::fromStdString(name);
+  saved.positionComponents = components(kStripPositions) << frame << insideFrame(frame, facts.saverKeys.positions);
+  saved.stdComponents = components(kStripValues) << insideFrame(frame, facts.saverKeys.values);
+  return saved;
 }
 
 }  // namespace
 
-std::optional<SaverSpec> saverSpecFor(const QString& windowKey) {
+std::optional<WindowSaverKeys> saverKeysFor(const QString& windowKey) {
   for (const WindowKeys& keys : kWindows)
-    if (windowKey == QLatin1String(keys.formKey)) return windowSpec(keys);
-  if (windowKey.startsWith(QLatin1String("frm"))) return partWindowSpec(windowKey);
+    if (windowKey == QLatin1String(keys.formKey)) return windowSaverKeys(keys);
+  if (windowKey.startsWith(QLatin1String("frm"))) return partWindowSaverKeys(windowKey);
   return std::nullopt;
 }
 

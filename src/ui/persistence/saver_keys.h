@@ -17,7 +17,7 @@ namespace kinetra::ui {
 // "frmNeuronSelect", ...), case as given; nullopt for windows that keep no
 // state (scope probes, IPSP, group set, About) and for unknown keys; the
 // IPSP window's one key is below.
-std::optional<SaverSpec> saverSpecFor(const QString& windowKey);
+std::optional<WindowSaverKeys> saverKeysFor(const QString& windowKey);
 // Every window key that has a saver: main window, oscilloscope, neuron types,
 // then the part windows in part-name order.
 QStringList windowKeysWithSavers();

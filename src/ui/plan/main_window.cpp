@@ -124,7 +124,7 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
 
   // The saved state comes back before the window's own creation steps, so
   // whatever those set wins over the stored value.
-  saver_ = new TPropSaveMain(this, store_.get(), *saverSpecFor(QStringLiteral("frmBodyPlan")));
+  saver_ = new TPropSaveMain(this, store_.get(), *saverKeysFor(QStringLiteral("frmBodyPlan")));
   saver_->restore();
   // A row that names no part could never run: every tick would fail on it.
   // Such rows go now, and the user hears once which they were.
@@ -437,9 +437,9 @@ QWidget* TfrmBodyPlan::partWindow(const QString& partName) {
 TPropSaveMain* TfrmBodyPlan::attachSaver(QWidget* window) {
   if (!window) return nullptr;
   if (auto* existing = window->findChild<TPropSaveMain*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
-  const std::optional<SaverSpec> saverSpec = saverSpecFor(window->objectName());
-  if (!saverSpec) return nullptr;
-  auto* saver = new TPropSaveMain(window, store_.get(), *saverSpec);
+  const std::optional<WindowSaverKeys> saved = saverKeysFor(window->objectName());
+  if (!saved) return nullptr;
+  auto* saver = new TPropSaveMain(window, store_.get(), *saved);
   saver->restore();
   return saver;
 }

@@ -180,7 +180,7 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
   if (const std::optional<std::string> level = readIpspLevel(main.PropSaveFile1()))
     ipsp->model().SetIPSP.setText(*level);
   {
-    SaverSpec ipspKeys;
+    WindowSaverKeys ipspKeys;
     ipspKeys.formKey = QStringLiteral("frmIPSP");
     ipspKeys.formSavePos = false;
     auto* saver = new TPropSaveMain(ipsp, &main.PropSaveFile1(), ipspKeys);

@@ -113,8 +113,8 @@ std::map<const QObject*, int> treeOrder(QWidget* window) {
 std::vector<ShownSetting> shownSettings(QWidget* window) {
   std::vector<ShownSetting> out;
   if (!window) return out;
-  const std::optional<SaverSpec> spec = saverSpecFor(window->objectName());
-  if (!spec) {
+  const std::optional<WindowSaverKeys> saved = saverKeysFor(window->objectName());
+  if (!saved) {
     // Windows that keep nothing in the plan (the probes) still show "On".
     if (auto* on = window->findChild<QCheckBox*>(QStringLiteral("cbOn")))
       out.push_back({QStringLiteral("cbOn"), captionOf(on), valueOf(on), true});
@@ -125,7 +125,7 @@ std::vector<ShownSetting> shownSettings(QWidget* window) {
     QWidget* widget;
   };
   std::vector<Found> found;
-  for (const QString& entry : spec->stdComponents)
+  for (const QString& entry : saved->stdComponents)
     if (auto* w = qobject_cast<QWidget*>(findListedComponent(window, entry))) found.push_back({entry, w});
   const std::map<const QObject*, int> order = treeOrder(window);
   std::stable_sort(found.begin(), found.end(),

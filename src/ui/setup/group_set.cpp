@@ -23,7 +23,7 @@ using kinetra::PartFamily;
 
 struct TfrmClone::Panel {
   PartFamily family;
-  const GroupSetPanel& spec;  // names and messages, from the family's row
+  const GroupSetPanel& facts;  // names and messages, from the family's row
   QString heading;
   QString frameName;
   QStringList values;  // copied by Set, in this order
@@ -52,7 +52,7 @@ TfrmClone::TfrmClone(kinetra::Circuit& circuit, QWidget* parent)
     const FamilyFacts& row = familyFacts(family);
     panels_.push_back(std::unique_ptr<Panel>(new Panel{
         .family = family,
-        .spec = row.groupSet,
+        .facts = row.groupSet,
         .heading = QString::fromLatin1(row.paletteCaption),
         .frameName = QString::fromLatin1(row.frame.name),
         .values = QString::fromLatin1(row.groupSet.values).split(QLatin1Char(' '), Qt::SkipEmptyParts),
@@ -86,7 +86,7 @@ void TfrmClone::buildPanel(Panel& p, kinetra::Circuit& circuit) {
   if (p.templatePart) p.frame = createPartFrame(p.family, *p.templatePart);
 
   p.pnl = new QFrame(this);
-  p.pnl->setObjectName(QString::fromLatin1(p.spec.panel));
+  p.pnl->setObjectName(QString::fromLatin1(p.facts.panel));
   p.pnl->setFrameStyle(QFrame::Panel | QFrame::Raised);
   auto* column = new QVBoxLayout(p.pnl);
   column->setContentsMargins(4, 4, 4, 4);
@@ -101,12 +101,12 @@ void TfrmClone::buildPanel(Panel& p, kinetra::Circuit& circuit) {
   auto* strip = new QHBoxLayout;
   strip->setSpacing(4);
   p.cb = new QCheckBox(QStringLiteral("On"), p.pnl);
-  p.cb->setObjectName(QString::fromLatin1(p.spec.on));
+  p.cb->setObjectName(QString::fromLatin1(p.facts.on));
   p.cb->setChecked(true);
   p.disconnect = new QPushButton(QStringLiteral("No Disconnect"), p.pnl);
-  p.disconnect->setObjectName(QString::fromLatin1(p.spec.disconnect));
+  p.disconnect->setObjectName(QString::fromLatin1(p.facts.disconnect));
   p.dock = new QPushButton(QStringLiteral("No Dock"), p.pnl);
-  p.dock->setObjectName(QString::fromLatin1(p.spec.dock));
+  p.dock->setObjectName(QString::fromLatin1(p.facts.dock));
   for (QPushButton* b : {p.disconnect, p.dock}) {
     b->setCheckable(true);
     b->setAutoDefault(false);
@@ -126,7 +126,7 @@ void TfrmClone::buildPanel(Panel& p, kinetra::Circuit& circuit) {
   }
 
   p.set = new QPushButton(p.pnl);
-  p.set->setObjectName(QString::fromLatin1(p.spec.set));
+  p.set->setObjectName(QString::fromLatin1(p.facts.set));
   p.set->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
   p.set->setIconSize(QSize(24, 24));
   p.set->setAutoDefault(false);
@@ -242,7 +242,7 @@ void TfrmClone::setOne(const Panel& p, const QString& name) {
   if (auto* on = window->findChild<QCheckBox*>(QStringLiteral("cbOn")))
     on->setChecked(p.cb->isChecked());
   else
-    report(p.spec.noOn);
+    report(p.facts.noOn);
 
   if (p.disconnect->isChecked()) {
     if (auto* b = window->findChild<QPushButton*>(QStringLiteral("btnDisconnect"))) {
@@ -251,7 +251,7 @@ void TfrmClone::setOne(const Panel& p, const QString& name) {
       else
         b->click();
     } else {
-      report(p.spec.noDisconnect);
+      report(p.facts.noDisconnect);
     }
   }
   if (p.dock->isChecked()) {
@@ -261,18 +261,18 @@ void TfrmClone::setOne(const Panel& p, const QString& name) {
       else
         b->click();
     } else {
-      report(p.spec.noDock);
+      report(p.facts.noDock);
     }
   }
 
   auto* target = window->findChild<PartFrameWidget*>(p.frameName);
   if (!target) {
-    if (*p.spec.noFrame) showMessage(this, QString::fromLatin1(p.spec.noFrame).arg(p.frameName));
+    if (*p.facts.noFrame) showMessage(this, QString::fromLatin1(p.facts.noFrame).arg(p.frameName));
     return;
   }
   // The weight is looked up and left as it is: a group Set never changes
   // what a synapse has learned.
-  if (p.spec.looksUpWeight && !target->findChild<WeightSliderWidget*>(QStringLiteral("slideWeight")))
+  if (p.facts.looksUpWeight && !target->findChild<WeightSliderWidget*>(QStringLiteral("slideWeight")))
     showMessage(this, QStringLiteral("slideWeight NOT found"));
   for (const QString& value : p.values) {
     auto* to = target->findChild<NumSpinWidget*>(value);

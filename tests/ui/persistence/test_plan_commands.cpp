@@ -68,7 +68,8 @@ struct Bench {
     const QString working = workingFile.isEmpty() ? path("default.ini") : workingFile;
     configureWorkingStore(store, working);
     store.LoadFile();
-    saver = std::make_unique<TPropSaveMain>(&window, &store, SaverSpec{QStringLiteral("frmBodyPlan"), {}, {}, {}});
+    saver =
+        std::make_unique<TPropSaveMain>(&window, &store, WindowSaverKeys{QStringLiteral("frmBodyPlan"), {}, {}, {}});
     saver->setParent(nullptr);
     PlanCommands::Host host;
     host.window = &window;

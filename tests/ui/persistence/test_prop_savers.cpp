@@ -96,8 +96,8 @@ class SaverTestWindow : public QWidget {
     neCm->setObjectName(QStringLiteral("neCm"));
   }
 
-  static SaverSpec saverSpec() {
-    SaverSpec s;
+  static WindowSaverKeys saved() {
+    WindowSaverKeys s;
     s.formKey = QStringLiteral("frmTest");
     s.positionComponents = {QStringLiteral("cbOn"), QStringLiteral("TTestFrame1.nsLength")};
     // Letter case of the entries differs from the controls on purpose.
@@ -158,7 +158,7 @@ class MoreControlsWindow : public QWidget {
     mnuView->menuAction()->setCheckable(true);
   }
 
-  static SaverSpec saverSpec() {
+  static WindowSaverKeys saved() {
     return {QStringLiteral("frmMore"),
             {},
             {QStringLiteral("lbPick"), QStringLiteral("lbMulti"), QStringLiteral("memNotes"), QStringLiteral("pgTabs"),
@@ -198,7 +198,7 @@ void TestPropSavers::standardControlsRoundTrip() {
   store.SetContentAsString("");
   {
     SaverTestWindow w;
-    TPropSaveMain saver(&w, &store, SaverTestWindow::saverSpec());
+    TPropSaveMain saver(&w, &store, SaverTestWindow::saved());
     w.cbOn->setCheckState(Qt::PartiallyChecked);
     w.neNote->setText(QStringLiteral("a\tb"));
     w.cbPick->setCurrentIndex(2);
@@ -234,14 +234,14 @@ void TestPropSavers::standardControlsRoundTrip() {
   const std::string once = store.GetContentAsString();
   {
     SaverTestWindow w;
-    TPropSaveMain saver(&w, &store, SaverTestWindow::saverSpec());
+    TPropSaveMain saver(&w, &store, SaverTestWindow::saved());
     saver.restore();
     saver.save();
   }
   QCOMPARE(store.GetContentAsString(), once);
 
   SaverTestWindow fresh;
-  TPropSaveMain saver(&fresh, &store, SaverTestWindow::saverSpec());
+  TPropSaveMain saver(&fresh, &store, SaverTestWindow::saved());
   saver.restore();
   QCOMPARE(fresh.cbOn->checkState(), Qt::PartiallyChecked);
   QCOMPARE(fresh.onHandlerRuns, 1);
@@ -268,7 +268,7 @@ void TestPropSavers::otherControlKindsRoundTripAndDelete() {
   store.SetContentAsString("");
   {
     MoreControlsWindow w;
-    TPropSaveMain saver(&w, &store, MoreControlsWindow::saverSpec());
+    TPropSaveMain saver(&w, &store, MoreControlsWindow::saved());
     w.lbPick->setCurrentRow(1);
     w.lbMulti->item(1)->setSelected(true);
     w.lbMulti->item(0)->setCheckState(Qt::Checked);
@@ -292,7 +292,7 @@ void TestPropSavers::otherControlKindsRoundTripAndDelete() {
   QCOMPARE(store.ReadString("frmMore.mnuView", "Checked", ""), std::string("1"));
 
   MoreControlsWindow fresh;
-  TPropSaveMain saver(&fresh, &store, MoreControlsWindow::saverSpec());
+  TPropSaveMain saver(&fresh, &store, MoreControlsWindow::saved());
   saver.restore();
   QCOMPARE(fresh.lbPick->currentRow(), 1);
   QVERIFY(fresh.lbMulti->item(1)->isSelected());
@@ -351,7 +351,7 @@ void TestPropSavers::windowBoundsStayOnTheDesktop() {
   w.setObjectName(QStringLiteral("frmTest"));
   w.setGeometry(5, 5, 300, 300);
   if (fixedSize.isValid()) w.setFixedSize(fixedSize);
-  TPropSaveMain saver(&w, &store, SaverSpec{QStringLiteral("frmTest"), {}, {}, {}});
+  TPropSaveMain saver(&w, &store, WindowSaverKeys{QStringLiteral("frmTest"), {}, {}, {}});
   saver.restore();
   QCOMPARE(w.geometry(), restored);
   QVERIFY(saver.WasFormPosSaved());
@@ -362,7 +362,7 @@ void TestPropSavers::windowBoundsStayOnTheDesktop() {
   QWidget fresh;
   fresh.setObjectName(QStringLiteral("frmTest"));
   fresh.setGeometry(5, 5, 300, 300);
-  TPropSaveMain freshSaver(&fresh, &empty, SaverSpec{QStringLiteral("frmTest"), {}, {}, {}});
+  TPropSaveMain freshSaver(&fresh, &empty, WindowSaverKeys{QStringLiteral("frmTest"), {}, {}, {}});
   freshSaver.restore();
   QCOMPARE(fresh.geometry(), QRect(5, 5, 300, 300));
 }
@@ -373,7 +373,7 @@ void TestPropSavers::maximisedWindowMaximisesAtFirstActivation() {
   store.SetContentAsString("[frmBig_XY]\nWinMinMax=2\nLeft=100\nRight=700\nTop=50\nBottom=450\n");
   QWidget w;
   w.setObjectName(QStringLiteral("frmBig"));
-  TPropSaveMain saver(&w, &store, SaverSpec{QStringLiteral("frmBig"), {}, {}, {}});
+  TPropSaveMain saver(&w, &store, WindowSaverKeys{QStringLiteral("frmBig"), {}, {}, {}});
   saver.restore();
   QVERIFY(saver.IsMaximized());
   QVERIFY(!(w.windowState() & Qt::WindowMaximized));
@@ -396,7 +396,7 @@ void TestPropSavers::disableAllStopsOnlyEventDrivenPasses() {
   store.SetContentAsString("");
   store.SetDisableAll(true);
   SaverTestWindow w;
-  TPropSaveMain saver(&w, &store, SaverTestWindow::saverSpec());
+  TPropSaveMain saver(&w, &store, SaverTestWindow::saved());
   saver.save();
   QVERIFY(!store.SectionExists("frmTest.cbOn"));
   saver.SaveProperties();
@@ -412,8 +412,8 @@ void TestPropSavers::gridSectionsHoldEveryRowAndColumn() {
   auto* grid = new ConnectionGridView(table, &w);
   table.setCell(ConnectionTable::ColSource, 1, "Step_1");
   table.setCell(ConnectionTable::ColSink, 1, "Synapse_1");
-  SaverSpec saverSpec{QStringLiteral("frmBodyPlan"), {}, {}, {QStringLiteral("Grid")}};
-  TPropSaveMain saver(&w, &store, saverSpec);
+  WindowSaverKeys saved{QStringLiteral("frmBodyPlan"), {}, {}, {QStringLiteral("Grid")}};
+  TPropSaveMain saver(&w, &store, saved);
   saver.save();
 
   QCOMPARE(store.ReadInteger("frmBodyPlan.Grid", "RowCount", 0), 120);
@@ -438,7 +438,7 @@ void TestPropSavers::gridSectionsHoldEveryRowAndColumn() {
   QWidget w2;
   w2.setObjectName(QStringLiteral("frmBodyPlan"));
   new ConnectionGridView(other, &w2);
-  TPropSaveMain reader(&w2, &store, saverSpec);
+  TPropSaveMain reader(&w2, &store, saved);
   reader.restore();
   QCOMPARE(other.cell(ConnectionTable::ColSource, 1), std::string("Step_1"));
   QCOMPARE(other.getConnection(1).Sink, std::string("Synapse_1"));
@@ -470,7 +470,7 @@ void TestPropSavers::boundsAtTheIntegerLimits() {
     store.WriteInteger(section, "Bottom", stored[3]);
   }
   SaverTestWindow w;
-  TPropSaveMain saver(&w, &store, SaverTestWindow::saverSpec());
+  TPropSaveMain saver(&w, &store, SaverTestWindow::saved());
   saver.restore();
   for (const QWidget* restored : {static_cast<QWidget*>(&w), static_cast<QWidget*>(w.cbOn)}) {
     const QRect g = restored->geometry();
@@ -497,7 +497,7 @@ void TestPropSavers::gridRowsAndColumnsAreHeldToTheScreen() {
   QWidget w;
   w.setObjectName(QStringLiteral("frmBodyPlan"));
   auto* grid = new ConnectionGridView(table, &w);
-  TPropSaveMain reader(&w, &store, SaverSpec{QStringLiteral("frmBodyPlan"), {}, {}, {QStringLiteral("Grid")}});
+  TPropSaveMain reader(&w, &store, WindowSaverKeys{QStringLiteral("frmBodyPlan"), {}, {}, {QStringLiteral("Grid")}});
   reader.restore();
   QCOMPARE(grid->horizontalHeader()->minimumHeight(), 1000);
   QCOMPARE(grid->rowHeight(4), 1000);
@@ -521,7 +521,7 @@ void TestPropSavers::handWrittenPlanRestoresTheConnectionTable() {
   QWidget w;
   w.setObjectName(QStringLiteral("frmBodyPlan"));
   auto* grid = new ConnectionGridView(table, &w);
-  TPropSaveMain saver(&w, &store, SaverSpec{QStringLiteral("frmBodyPlan"), {}, {}, {QStringLiteral("Grid")}});
+  TPropSaveMain saver(&w, &store, WindowSaverKeys{QStringLiteral("frmBodyPlan"), {}, {}, {QStringLiteral("Grid")}});
   saver.restore();
 
   struct Row {
@@ -560,9 +560,9 @@ void TestPropSavers::restoredOnBoxRunsTheStepWindowsHandler() {
   QVERIFY(window);
   QVERIFY(window->cbOn()->isChecked());
   host.colours.clear();
-  auto saverSpec = saverSpecFor(window->objectName());
-  QVERIFY(saverSpec);
-  auto* saver = new TPropSaveMain(window.get(), &store, *saverSpec);
+  auto saved = saverKeysFor(window->objectName());
+  QVERIFY(saved);
+  auto* saver = new TPropSaveMain(window.get(), &store, *saved);
   saver->restore();
 
   // The plan's "On" = 0 went through the box's ordinary setter: the model is
@@ -581,24 +581,24 @@ void TestPropSavers::everyWindowHasItsKeyAndLists() {
   QCOMPARE(keys.size(), 163);  // main window, oscilloscope, neuron types, 160 part windows
   QCOMPARE(keys.first(), QStringLiteral("frmBodyPlan"));
 
-  const auto main = saverSpecFor(QStringLiteral("frmBodyPlan"));
+  const auto main = saverKeysFor(QStringLiteral("frmBodyPlan"));
   QVERIFY(main);
   QCOMPARE(main->positionComponents.size(), 164 + 14);
   QVERIFY(main->stdComponents.contains(QStringLiteral("mnuGrid")));
   QCOMPARE(main->gridComponents, QStringList{QStringLiteral("Grid")});
 
-  const auto step = saverSpecFor(QStringLiteral("frmStep_3"));
+  const auto step = saverKeysFor(QStringLiteral("frmStep_3"));
   QVERIFY(step);
   QCOMPARE(step->formKey, QStringLiteral("frmStep_3"));
   QCOMPARE(step->stdComponents, (QStringList{"cbOn", "TStepFrame1.neVOut", "TStepFrame1.nsCurrent",
                                              "TStepFrame1.nsStart", "TStepFrame1.nsWidth"}));
-  const auto synapse = saverSpecFor(QStringLiteral("frmSynapse_50"));
+  const auto synapse = saverKeysFor(QStringLiteral("frmSynapse_50"));
   QVERIFY(synapse && synapse->stdComponents.contains(QStringLiteral("TSynapseFrame1.rbIPSP")));
-  QVERIFY(saverSpecFor(QStringLiteral("frmNeuronSelect"))->savesSelectedNode);
-  QVERIFY(saverSpecFor(QStringLiteral("frmOscilloscope"))->stdComponents.contains(QStringLiteral("cbResolution")));
+  QVERIFY(saverKeysFor(QStringLiteral("frmNeuronSelect"))->savesSelectedNode);
+  QVERIFY(saverKeysFor(QStringLiteral("frmOscilloscope"))->stdComponents.contains(QStringLiteral("cbResolution")));
 
   for (const char* none : {"frmScope_Red", "frmIPSP", "frmClone", "frmAbout", "frmStep_26", "frmSoma_0"})
-    QVERIFY2(!saverSpecFor(QString::fromLatin1(none)), none);
+    QVERIFY2(!saverKeysFor(QString::fromLatin1(none)), none);
 }
 
 // A value key naming a control the window lacks would lose that state from
@@ -610,13 +610,13 @@ void TestPropSavers::everyPartWindowValueKeyNamesOneOfItsControls() {
   for (const char* name : {"Step_1", "Synapse_1", "Dendrite_1", "Soma_1", "Axon_1"}) {
     std::unique_ptr<PartWindow> window(createPartWindow(QString::fromLatin1(name), circuit, host));
     QVERIFY(window);
-    const auto saverSpec = saverSpecFor(window->objectName());
-    QVERIFY(saverSpec);
+    const auto saved = saverKeysFor(window->objectName());
+    QVERIFY(saved);
     TPropSaveFile store;
     store.SetContentAsString("");
-    auto* saver = new TPropSaveMain(window.get(), &store, *saverSpec);
+    auto* saver = new TPropSaveMain(window.get(), &store, *saved);
     saver->SaveProperties();
-    for (const QString& entry : saverSpec->stdComponents) {
+    for (const QString& entry : saved->stdComponents) {
       const QString section = window->objectName() + QLatin1Char('.') + entry;
       QVERIFY2(store.SectionExists(section.toStdString()), qPrintable(section));
     }
