@@ -67,10 +67,7 @@ void AxonPart::setOn(bool on) {
 }
 
 std::optional<PartSettings> AxonPart::settings() const {
-  PartSettings s;
-  s.on = cbOn();
-  s.cable = TAxonFrame1.cableSettings();
-  return s;
+  return TAxonFrame1.partSettings(cbOn());
 }
 
 void AxonPart::restoreSettings(const PartSettings& s) {

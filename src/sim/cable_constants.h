@@ -54,6 +54,14 @@ class CableCompartment {
   // settings; restoring runs no change handler.
   CableSettings cableSettings() const;
   void restoreCableSettings(const CableSettings& settings);
+  // The settings of the part this cable belongs to, whose On state is `on`;
+  // dendrites, somas and axons keep nothing else.
+  PartSettings partSettings(bool on) const {
+    PartSettings s;
+    s.on = on;
+    s.cable = cableSettings();
+    return s;
+  }
 
   // "Dimensions" controls. The spin fields report a change only when their
   // shown text changes; each change recomputes the constants.

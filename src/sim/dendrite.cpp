@@ -80,10 +80,7 @@ void DendritePart::setOn(bool on) {
 }
 
 std::optional<PartSettings> DendritePart::settings() const {
-  PartSettings s;
-  s.on = cbOn();
-  s.cable = TDendriteFrame1.cableSettings();
-  return s;
+  return TDendriteFrame1.partSettings(cbOn());
 }
 
 void DendritePart::restoreSettings(const PartSettings& s) {

@@ -286,10 +286,7 @@ void SomaPart::setOn(bool on) {
 }
 
 std::optional<PartSettings> SomaPart::settings() const {
-  PartSettings s;
-  s.on = cbOn();
-  s.cable = TSomaFrame1.cableSettings();
-  return s;
+  return TSomaFrame1.partSettings(cbOn());
 }
 
 void SomaPart::restoreSettings(const PartSettings& s) {

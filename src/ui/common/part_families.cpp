@@ -127,6 +127,7 @@ std::vector<FamilyFacts> makeFamilies() {
       {.family = PartFamily::Axon,
        .paletteGroup = "pnlAxons",
        .paletteCaption = "Axons",
+       .reportCaption = "Axon segments",
        .palettePlace = {20, 25},
        .dockPlace = {15, 40},
        .icon = {kAxonGreen, kWhite, kBlack, IconGradient::LeftToRight, "Axon|Axon Compartment"},
@@ -150,6 +151,7 @@ std::vector<FamilyFacts> makeFamilies() {
       {.family = PartFamily::Scope,
        .paletteGroup = "pnlScopes",
        .paletteCaption = "Scopes",
+       .reportCaption = "Scope probes",
        .palettePlace = {7, 20},
        // The fill is each probe's own colour (ScopeProbeStyle).
        .icon = {QColor(Qt::blue), kWhite, kBlack, IconGradient::LeftToRight, "'Scope|Oscilloscope Trace"},

@@ -84,10 +84,11 @@ struct FamilyFacts {
   PartFamily family = PartFamily::None;
 
   // Palette.
-  const char* paletteGroup = "";    // object name of the family's palette group
-  const char* paletteCaption = "";  // its caption, before the count is added
-  QPoint palettePlace{};            // where every icon of the family sits in its group
-  QPoint dockPlace{};               // where Dock puts an icon back (probes: probePalettePlace)
+  const char* paletteGroup = "";        // object name of the family's palette group
+  const char* paletteCaption = "";      // its caption, before the count is added
+  const char* reportCaption = nullptr;  // a lab report's table heading; nullptr: the palette caption
+  QPoint palettePlace{};                // where every icon of the family sits in its group
+  QPoint dockPlace{};                   // where Dock puts an icon back (probes: probePalettePlace)
 
   // Icon.
   IconLook icon{};

@@ -13,6 +13,7 @@
 #include "sim/scope_probe.h"
 #include "store/file_io.h"
 #include "store/prop_save_file.h"
+#include "ui/common/part_families.h"
 #include "ui/common/text.h"
 #include "ui/parts/part_window.h"
 #include "ui/report/report_widgets.h"
@@ -145,22 +146,9 @@ ReportTable circuitSettings(const LabReportSources& s) {
 }
 
 QString familyCaption(PartFamily family) {
-  switch (family) {
-    case PartFamily::Step:
-      return QStringLiteral("Steps");
-    case PartFamily::Synapse:
-      return QStringLiteral("Synapses");
-    case PartFamily::Dendrite:
-      return QStringLiteral("Dendrites");
-    case PartFamily::Soma:
-      return QStringLiteral("Somas");
-    case PartFamily::Axon:
-      return QStringLiteral("Axon segments");
-    case PartFamily::Scope:
-      return QStringLiteral("Scope probes");
-    default:
-      return QStringLiteral("Parts");
-  }
+  if (family == PartFamily::None) return QStringLiteral("Parts");
+  const FamilyFacts& facts = familyFacts(family);
+  return QString::fromLatin1(facts.reportCaption ? facts.reportCaption : facts.paletteCaption);
 }
 
 // One table per family: a column per stored setting, then the read-outs; the
