@@ -1,12 +1,18 @@
 // Kinetra: start-up creates the program's windows, then the message loop runs
 // until the main window closes.
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <cstdio>
+#include <memory>
 
 #include "store/file_io.h"
+#include "ui/common/dialogs.h"
 #include "ui/common/file_names.h"
 #include "ui/common/quit_requests.h"
+#include "ui/persistence/plan_commands.h"
+#include "ui/persistence/single_instance.h"
+#include "ui/persistence/working_store.h"
 #include "ui/plan/command_line.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/startup.h"
@@ -57,6 +63,27 @@ int main(int argc, char** argv) {
     return kinetra::ui::kExitBadArguments;
   }
 
+  // One program per working file: a second start hands its plan to the one
+  // that runs and ends, so two never overwrite each other's work at exit.
+  // What finding the working file has to say waits for the windows.
+  auto startupHold = std::make_unique<kinetra::ui::MessageHold>();
+  const QString workingFile = kinetra::ui::workingFilePath();
+  kinetra::ui::SingleInstance instance(workingFile);
+  const QString plan = line.plan.isEmpty() || line.plan.startsWith(QLatin1Char('/'))
+                           ? line.plan
+                           : QDir::currentPath() + QLatin1Char('/') + line.plan;
+  switch (instance.start(plan)) {
+    case kinetra::ui::SingleInstance::Start::Running:
+      break;
+    case kinetra::ui::SingleInstance::Start::HandedOver:
+      return 0;
+    case kinetra::ui::SingleInstance::Start::Failed:
+      startupHold.reset();
+      std::fprintf(stderr, "kinetra: %s\n", qPrintable(QString(instance.error()).replace('\n', ' ')));
+      kinetra::ui::showMessage(nullptr, instance.error());
+      return 1;
+  }
+
   int result = 0;
   {
     // A logout, a shutdown, `kill` or Ctrl+C end the program as the user's
@@ -64,8 +91,20 @@ int main(int argc, char** argv) {
     // start-up is answered once the windows are up.
     kinetra::ui::QuitRequests quitRequests;
     kinetra::ui::StartupOptions options;
+    options.workingFile = workingFile;
     options.plan = line.plan;
+    options.rememberPlan = true;
     kinetra::ui::ApplicationWindows windows(options);
+    startupHold.reset();
+    QObject::connect(&instance, &kinetra::ui::SingleInstance::planHandedOver, &windows.mainWindow(),
+                     [&windows](const QString& handed) { windows.takeHandedOverPlan(handed); });
+    // Load starts the program again on the loaded plan: the new one must find
+    // the working file free, as this one ends without writing it.
+    kinetra::ui::PlanCommands& commands = windows.mainWindow().planCommands();
+    commands.startInstance = [&instance, start = commands.startInstance](const QString& executable) {
+      instance.release();
+      return start(executable);
+    };
     // The oscilloscope stays open after the main window closes, but the
     // program ends with the main window.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   poppler-utils
   desktop-file-utils appstream shared-mime-info libglib2.0-bin
+  xdg-utils libfile-mimeinfo-perl
 )
 
 case "${1:-}" in

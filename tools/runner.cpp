@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -227,17 +229,63 @@ QString planProblem(const QString& absolutePath) {
   return {};
 }
 
-std::string csvValue(const SignalValue& value) {
-  if (value.isEmpty()) return {};
-  if (value.isNull()) return "null";
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.9g", value.toDouble());
-  return buffer;
+namespace {
+
+// Lines are handed to the output in pieces of about this size: one write per
+// few hundred lines instead of one per line.
+constexpr std::size_t kFlushSize = 64 * 1024;
+
+template <typename Integer>
+void appendInteger(std::string& line, Integer value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  line.append(buffer, result.ptr);
 }
+
+}  // namespace
+
+void appendNumber(std::string& line, double value) {
+  // to_chars with a precision is printf's conversion in the C locale, so this
+  // is "%.9g" to the byte, without printf's format parsing and big-number
+  // arithmetic on every value of every line.
+  char buffer[40];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
+  line.append(buffer, result.ptr);
+}
+
+void appendCsvValue(std::string& line, const SignalValue& value) {
+  if (value.isEmpty()) return;
+  if (value.isNull()) {
+    line += "null";
+    return;
+  }
+  appendNumber(line, value.toDouble());
+}
+
+std::string csvValue(const SignalValue& value) {
+  std::string text;
+  appendCsvValue(text, value);
+  return text;
+}
+
+// The parts behind the columns, looked up once and again only when parts
+// were created or destroyed, rather than by name on every line.
+struct ResolvedColumns {
+  struct Watched {
+    const Part* part = nullptr;
+    bool synapseFamily = false;  // a NAME.weight column follows
+    const SynapsePart* synapse = nullptr;
+  };
+  std::vector<ScopeProbePart*> probes;  // as Runner::probes_; null where no such part exists now
+  std::vector<Watched> watched;
+  std::uint64_t directoryVersion = 0;
+  bool valid = false;
+};
 
 // ---------------------------------------------------------------------------
 
-Runner::Runner(const QString& absolutePlan, const QStringList& watch, bool saveAtEnd) : watch_(watch) {
+Runner::Runner(const QString& absolutePlan, const QStringList& watch, bool saveAtEnd)
+    : watch_(watch), resolved_(std::make_unique<ResolvedColumns>()) {
   ui::StartupOptions options;
   options.show = false;
   options.startClock = false;
@@ -292,11 +340,15 @@ long Runner::run(long long steps, std::FILE* out) {
 
   out_ = out;
   const std::vector<std::string> names = columns();
+  resolved_->valid = false;
+  line_.clear();
+  line_.reserve(kFlushSize + 4096);
   if (out_) {
-    std::string header;
-    for (const std::string& n : names) header += (header.empty() ? "" : ",") + n;
-    header += '\n';
-    write(header);
+    for (const std::string& n : names) {
+      if (&n != &names.front()) line_ += ',';
+      line_ += n;
+    }
+    line_ += '\n';
   }
 
   // The same clock the oscilloscope runs, over the same controls and chart,
@@ -322,48 +374,72 @@ long Runner::run(long long steps, std::FILE* out) {
       if (failedSteps_++ == 0) firstError_ = oneLine(QString::fromUtf8(e.what()));
     }
   }
+  flush();
   out_ = nullptr;
   return calls_ - before;
+}
+
+void Runner::resolveColumns() {
+  ResolvedColumns& r = *resolved_;
+  const PartDirectory& directory = windows_->mainWindow().circuit().directory;
+  r.probes.clear();
+  for (const std::string& probe : probes_) r.probes.push_back(dynamic_cast<ScopeProbePart*>(directory.existing(probe)));
+  r.watched.clear();
+  for (const QString& w : watch_) {
+    const std::string name = w.toStdString();
+    ResolvedColumns::Watched c;
+    c.part = directory.existing(name);
+    c.synapseFamily = familyOf(name) == PartFamily::Synapse;
+    c.synapse = dynamic_cast<const SynapsePart*>(c.part);
+    r.watched.push_back(c);
+  }
+  r.directoryVersion = directory.version();
+  r.valid = true;
+}
+
+void Runner::flush() {
+  if (!line_.empty()) write(line_);
+  line_.clear();
 }
 
 void Runner::recordCall(bool resetX, bool resetY) {
   ++calls_;
   if (out_ == nullptr) return;
   Circuit& circuit = windows_->mainWindow().circuit();
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%lld,%d,%d,%d", step_, static_cast<int>(circuit.FTick), resetX ? 1 : 0,
-                resetY ? 1 : 0);
-  line_ = buffer;
-  for (const std::string& probe : probes_) {
+  if (!resolved_->valid || resolved_->directoryVersion != circuit.directory.version()) resolveColumns();
+  const ResolvedColumns& r = *resolved_;
+  appendInteger(line_, step_);
+  line_ += ',';
+  appendInteger(line_, static_cast<int>(circuit.FTick));
+  line_ += resetX ? ",1" : ",0";
+  line_ += resetY ? ",1" : ",0";
+  for (ScopeProbePart* part : r.probes) {
     line_ += ',';
-    auto* part = dynamic_cast<ScopeProbePart*>(circuit.directory.existing(probe));
-    if (part && chart_->drawn(part->style().traceLayer)) line_ += csvValue(part->TScopeFrame1.Vin);
+    if (part && chart_->drawn(part->style().traceLayer)) appendCsvValue(line_, part->TScopeFrame1.Vin);
   }
-  for (const QString& w : watch_) {
-    const Part* part = circuit.directory.existing(w.toStdString());
-    const TTagRec rec = part ? part->Tag() : TTagRec{};
+  for (const ResolvedColumns::Watched& w : r.watched) {
+    static const TTagRec kNoRecord{};
+    const TTagRec& rec = w.part ? w.part->Tag() : kNoRecord;
     line_ += ',';
-    line_ += csvValue(rec.mV);
+    appendCsvValue(line_, rec.mV);
     line_ += ',';
-    line_ += csvValue(rec.Uout);
+    appendCsvValue(line_, rec.Uout);
     line_ += ',';
-    line_ += csvValue(rec.Rin);
-    if (familyOf(w.toStdString()) == PartFamily::Synapse) {
+    appendCsvValue(line_, rec.Rin);
+    if (w.synapseFamily) {
       line_ += ',';
-      if (const auto* synapse = dynamic_cast<const SynapsePart*>(part))
-        line_ += csvValue(synapse->TSynapseFrame1.nlWeight.value());
+      if (w.synapse) appendCsvValue(line_, w.synapse->TSynapseFrame1.nlWeight.value());
     }
   }
   if (spikeColumns_) {
-    for (const std::string& probe : probes_) {
+    for (ScopeProbePart* part : r.probes) {
       line_ += ',';
-      auto* part = dynamic_cast<ScopeProbePart*>(circuit.directory.existing(probe));
       const int layer = part ? part->style().traceLayer : 0;
       if (part && chart_->drawn(layer)) line_ += chart_->spiked(layer) ? '1' : '0';
     }
   }
   line_ += '\n';
-  write(line_);
+  if (line_.size() >= kFlushSize) flush();
 }
 
 void Runner::write(const std::string& text) {

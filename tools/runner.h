@@ -55,8 +55,13 @@ QString planProblem(const QString& absolutePath);
 
 // A value as the trace prints it: "%.9g", "null", or "" for empty.
 std::string csvValue(const SignalValue& value);
+// The same text appended to `line`, without a string of its own.
+void appendCsvValue(std::string& line, const SignalValue& value);
+// A number exactly as "%.9g" prints it, appended to `line`.
+void appendNumber(std::string& line, double value);
 
 class TraceChart;
+struct ResolvedColumns;
 
 // One run over a started program. Construct only with a QApplication alive.
 class Runner {
@@ -98,6 +103,10 @@ class Runner {
 
  private:
   void recordCall(bool resetX, bool resetY);
+  // Looks the parts of the columns up again when parts came or went.
+  void resolveColumns();
+  // Hands the lines gathered so far to the output.
+  void flush();
   void write(const std::string& text);
 
   std::unique_ptr<ui::ApplicationWindows> windows_;
@@ -108,7 +117,8 @@ class Runner {
   std::FILE* out_ = nullptr;
   long long step_ = 0;
   long calls_ = 0;
-  std::string line_;
+  std::string line_;  // lines not yet handed to the output
+  std::unique_ptr<ResolvedColumns> resolved_;
   int failedSteps_ = 0;
   QString firstError_;
   int writeError_ = 0;

@@ -27,7 +27,7 @@ void TAxonFrame::ProcessResetFunctionMessage(const TResetMessage& msg) {
 }
 
 void TAxonFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
-  SetMessage = msg;
+  SetMessage.copyTickFields(msg);
   if (FOn) {
     copyDesignatedRecord();
     if (!SetMessage.Command) {

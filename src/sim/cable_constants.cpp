@@ -43,6 +43,12 @@ CableCompartment::CableCompartment(CableKind kind)
                  cableDimensions(kind).diameterStep, "#0.0#"),
       neTC(kind == CableKind::Dendrite ? ",#0.0#" : ",#0#"),
       kind_(kind) {
+  // Up to 10 cm long and 1 cm thick every constant stays a finite float and
+  // the fields show the number whole; nothing a lab needs comes near.
+  nsLength.setMaximum(kMaximumLengthUm);
+  nsDiameter.setMaximum(kMaximumDiameterUm);
+  nsLength.describe("Length", "um");
+  nsDiameter.describe("Diameter", "um");
   // Wired after the initial values so that creation computes nothing.
   nsLength.onValueChanged = [this] { nsLengthValueChanged(); };
   nsDiameter.onValueChanged = [this] { nsDiameterValueChanged(); };

@@ -63,6 +63,9 @@ class CableCompartment {
     return s;
   }
 
+  static constexpr double kMaximumLengthUm = 100000.0;
+  static constexpr double kMaximumDiameterUm = 10000.0;
+
   // "Dimensions" controls. The spin fields report a change only when their
   // shown text changes; each change recomputes the constants.
   NumSpin nsLength;        // "Length [um]"

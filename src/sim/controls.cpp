@@ -161,8 +161,22 @@ int roundHalfEven(double value) {
 
 NumSpin::NumSpin(double value, double minimum, double step, std::string pattern, bool enforceMinimum)
     : value_(value), minimum_(minimum), step_(step), pattern_(std::move(pattern)), enforceMinimum_(enforceMinimum) {
-  value_ = clamp(value_);
-  text_ = formatFloat(pattern_, value_);
+  value_ = shownValue(clamp(value_), text_);
+}
+
+double NumSpin::shownValue(double v, std::string& text) const {
+  if (whole_) v = roundHalfEven(v);
+  text = formatFloat(pattern_, v);
+  // Read back from the text, so a step of 0.1 that left binary noise
+  // (0.30000000000000004) or a typed 12.345 in a field of two decimals
+  // computes with exactly what it shows.
+  double shown = v;
+  return parseFloat(text, pattern_, shown) ? shown : v;
+}
+
+void NumSpin::setWhole(bool whole) {
+  whole_ = whole;
+  setValue(value_);
 }
 
 double NumSpin::clamp(double v) const {
@@ -179,11 +193,38 @@ void NumSpin::setMaximum(double maximum) {
 
 void NumSpin::setValue(double v) {
   if (!std::isfinite(v)) return;
-  value_ = clamp(v);
-  std::string shown = formatFloat(pattern_, value_);
+  std::string shown;
+  value_ = shownValue(clamp(v), shown);
   if (shown == text_) return;
   text_ = std::move(shown);
   if (onValueChanged) onValueChanged();
+}
+
+Entry NumSpin::enter(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return Entry::Empty;
+  double v = 0.0;
+  if (!parseFloat(text, pattern_, v)) return Entry::NotANumber;
+  // The limits judge the value the field would show: 0.04 rounds to 0.0 in a
+  // field of one decimal.
+  std::string shown;
+  const double rounded = whole_ ? roundHalfEven(v) : v;
+  const double as = shownValue(rounded, shown);
+  if ((enforceMinimum_ && as < minimum_) || (hasMaximum_ && as > maximum_)) return Entry::OutOfRange;
+  setValue(v);
+  return Entry::Taken;
+}
+
+std::string NumSpin::limitsText() const {
+  // Grouped and without trailing zeros: "0.1 to 10,000", as one reads them.
+  constexpr std::string_view plain = ",#0.###";
+  std::string out = formatFloat(plain, minimum_);
+  if (hasMaximum_)
+    out += " to " + formatFloat(plain, maximum_);
+  else
+    out = "at least " + out;
+  if (!unit_.empty()) out += " " + unit_;
+  return out;
 }
 
 bool NumSpin::setText(std::string_view text) {
@@ -202,6 +243,30 @@ bool NumSpin::restoreText(std::string_view text) {
 void NumSpin::restoreState(const State& s) {
   value_ = s.value;
   text_ = s.text;
+}
+
+std::string NumSpin::refusalText(Entry entry, std::string_view typed) const {
+  return entryRefusal(caption_, entry, typed, limitsText(), text_);
+}
+
+std::string entryRefusal(std::string_view caption, Entry entry, std::string_view typed, std::string_view limits,
+                         std::string_view kept) {
+  std::string why;
+  switch (entry) {
+    case Entry::Taken:
+      return {};
+    case Entry::Empty:
+      why = "an empty entry is not a number";
+      break;
+    case Entry::NotANumber:
+      why = "\"" + std::string(typed) + "\" is not a number";
+      break;
+    case Entry::OutOfRange:
+      why = "\"" + std::string(typed) + "\" is outside " + std::string(limits);
+      break;
+  }
+  return std::string(caption.empty() ? std::string_view("Field") : caption) + ": " + why + "; keeps " +
+         std::string(kept);
 }
 
 NumEdit::NumEdit(std::string pattern, double value) : pattern_(std::move(pattern)), value_(value) {
@@ -236,12 +301,15 @@ void NumEdit::restoreState(const State& s) {
   stale_ = false;
 }
 
-NumLab::NumLab(std::string leftText, std::string rightText, int decimals)
-    : leftText_(std::move(leftText)), rightText_(std::move(rightText)), decimals_(decimals) {}
+NumLab::NumLab(std::string leftText, std::string rightText, int decimals, double shownOffset)
+    : leftText_(std::move(leftText)),
+      rightText_(std::move(rightText)),
+      decimals_(decimals),
+      shownOffset_(shownOffset) {}
 
 std::string NumLab::valueText() const {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals_, value_);
+  std::snprintf(buf, sizeof buf, "%.*f", decimals_, value_ + shownOffset_);
   return buf;
 }
 

@@ -26,8 +26,24 @@ bool parseFloat(std::string_view text, std::string_view pattern, double& out);
 // 3.5 -> 4), saturating at the int range (NaN gives 0).
 int roundHalfEven(double value);
 
+// What became of a text typed into a spin field.
+enum class Entry {
+  Taken,       // the field holds the value now
+  Empty,       // nothing typed
+  NotANumber,  // "12abc", "1e", "--3"
+  OutOfRange,  // a number beyond the field's limits
+};
+
+// The status bar's words for a refused entry into the field `caption` whose
+// limits read `limits` and that keeps showing `kept`.
+std::string entryRefusal(std::string_view caption, Entry entry, std::string_view typed, std::string_view limits,
+                         std::string_view kept);
+
 // A numeric spin field. A change is reported only when the shown text changes,
 // so setting a field to what it already shows does not recompute anything.
+// The value is always the number the shown text reads (rounded to the
+// pattern's decimals, whole for a field of whole ticks): what the user sees is
+// what the models compute with.
 class NumSpin {
  public:
   NumSpin(double value, double minimum, double step, std::string pattern, bool enforceMinimum = true);
@@ -43,8 +59,27 @@ class NumSpin {
   double maximum() const { return maximum_; }
 
   void setValue(double v);
-  // A typed text; junk is ignored (the field keeps its value).
+  // A text read back (a plan, the group set): junk is ignored (the field keeps
+  // its value), a number beyond the limits is brought inside them.
   bool setText(std::string_view text);
+  // A text the user typed: taken only when it is a number inside the limits;
+  // anything else leaves the field as it was.
+  Entry enter(std::string_view text);
+  // The words for a refused entry, for the status bar:
+  //   Current: "1e9" is outside 0.1 to 10000 pA; keeps 10.00
+  std::string refusalText(Entry entry, std::string_view typed) const;
+  // "0.1 to 10000 pA": the limits as the field's hint states them.
+  std::string limitsText() const;
+  // Names the field in refusals and hints ("Current", "pA").
+  void describe(std::string caption, std::string unit) {
+    caption_ = std::move(caption);
+    unit_ = std::move(unit);
+  }
+  const std::string& caption() const { return caption_; }
+  const std::string& unit() const { return unit_; }
+  // Whole numbers only (ticks): a typed fraction is rounded as the models
+  // round it (halves to the even neighbour).
+  void setWhole(bool whole);
   // A text read back from a plan: as setText, and onRestored runs even when
   // the field shows that text already.
   bool restoreText(std::string_view text);
@@ -72,6 +107,8 @@ class NumSpin {
 
  private:
   double clamp(double v) const;
+  // The number `v` shows as: rounded to the pattern (and to whole ticks).
+  double shownValue(double v, std::string& text) const;
   double value_;
   double minimum_;
   double maximum_ = 0.0;
@@ -79,8 +116,11 @@ class NumSpin {
   double step_;
   std::string pattern_;
   bool enforceMinimum_;
+  bool whole_ = false;
   bool enabled_ = true;
   std::string text_;
+  std::string caption_;
+  std::string unit_;
 };
 
 // A numeric display (or edit) field with a format pattern; models write it.
@@ -111,9 +151,11 @@ class NumEdit {
 };
 
 // A read-out with a fixed number of decimals between a left and a right text.
+// It shows its value plus `shownOffset` (a weight w read out as the factor
+// 1 + w it applies); value() stays the value.
 class NumLab {
  public:
-  NumLab(std::string leftText, std::string rightText, int decimals);
+  NumLab(std::string leftText, std::string rightText, int decimals, double shownOffset = 0.0);
   double value() const { return value_; }
   void setValue(double v) { value_ = v; }
   std::string valueText() const;  // the number alone, e.g. "63.66"
@@ -125,6 +167,7 @@ class NumLab {
   std::string leftText_;
   std::string rightText_;
   int decimals_;
+  double shownOffset_;
   double value_ = 0.0;
 };
 

@@ -17,6 +17,8 @@ TDendriteFrame::TDendriteFrame(Circuit& circuit, DendritePart& window)
 void TDendriteFrame::Init(const TTagRec& windowRecord) {
   CompartmentFrame::Init(windowRecord);
   ppSource.clear();
+  arrSource.clear();
+  sourceParts_.clear();
   ppSource.reserve(kSourceCapacity);
   arrSource.reserve(kSourceCapacity);
 }
@@ -25,8 +27,7 @@ void TDendriteFrame::pointWindowTag() {
   window_.setTag(&TagRec);
 }
 
-void TDendriteFrame::deliveryArrived() {
-  const std::string& source = SetMessage.SourceName;
+void TDendriteFrame::deliveryArrived(const std::string& source) {
   if (std::find(ppSource.begin(), ppSource.end(), source) == ppSource.end()) ppSource.push_back(source);
 }
 
@@ -41,15 +42,31 @@ void TDendriteFrame::ProcesssetAPFunctionMessage(const TbAPMessage& msg) {
   const SpikePasses::Scope pass(circuit_.spikePasses);
   if (!circuit_.spikePasses.firstVisit(lastPass_)) return;
 
-  // msg may be this frame's own bAPMessage (a dendrite that is its own source).
-  const TbAPMessage incoming = msg;
-  arrSource = ppSource;
-  for (const std::string& name : arrSource) {
-    bAPMessage = incoming;
-    bAPMessage.SomaName = ThisBodyPart;
-    bAPMessage.Tick = SetMessage.Tick;
-    circuit_.directory.find(name).ProcesssetAPFunctionMessage(bAPMessage);
+  // The snapshot follows ppSource by its new names only: ppSource only grows.
+  // Nothing below reaches this dendrite again in this pass (firstVisit), so
+  // neither list moves while the spike goes out.
+  if (arrSource.size() > ppSource.size()) {
+    arrSource.clear();
+    sourceParts_.clear();
   }
+  arrSource.insert(arrSource.end(), ppSource.begin() + static_cast<std::ptrdiff_t>(arrSource.size()), ppSource.end());
+  // msg may be this frame's own bAPMessage (a dendrite that is its own source).
+  // The receivers take it by reference and copy what they keep, so it is made
+  // once for all of them.
+  if (&msg != &bAPMessage) bAPMessage = msg;
+  bAPMessage.SomaName = ThisBodyPart;
+  bAPMessage.Tick = SetMessage.Tick;
+  for (std::size_t i = 0; i < arrSource.size(); ++i) sourcePart(i).ProcesssetAPFunctionMessage(bAPMessage);
+}
+
+Part& TDendriteFrame::sourcePart(std::size_t i) {
+  PartDirectory& directory = circuit_.directory;
+  // A part created or destroyed since: look again, in order, as a walk by
+  // name would (find recreates a part whose window was destroyed).
+  if (sourcePartsVersion_ != directory.version() || sourceParts_.size() > arrSource.size()) sourceParts_.clear();
+  while (sourceParts_.size() <= i) sourceParts_.push_back(&directory.find(arrSource[sourceParts_.size()]));
+  sourcePartsVersion_ = directory.version();
+  return *sourceParts_[i];
 }
 
 // ---------------------------------------------------------------------------

@@ -38,12 +38,19 @@ class TDendriteFrame : public CompartmentFrame {
 
  protected:
   void pointWindowTag() override;
-  void deliveryArrived() override;
+  void deliveryArrived(const std::string& source) override;
   void publishOutput() override;
 
  private:
+  // The part of arrSource[i], looked up on its first spike and kept while the
+  // set of parts stays the same: a dendrite under a busy soma would otherwise
+  // look every name up on every spike.
+  Part& sourcePart(std::size_t i);
+
   DendritePart& window_;
   std::uint64_t lastPass_ = 0;  // the spike pass this dendrite last forwarded
+  std::vector<Part*> sourceParts_;
+  std::uint64_t sourcePartsVersion_ = 0;
 };
 
 class DendritePart : public Part {

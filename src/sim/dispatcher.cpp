@@ -26,8 +26,8 @@ void TickDispatcher::rebuild() {
     // find() recreates a part whose window was destroyed, as the lookup must.
     r.source = &dir.find(source);
     r.sink = &dir.find(sink);
-    r.sourceName = source;
-    r.sinkName = sink;
+    r.message.SourceName = source;
+    r.message.SinkName = sink;
     r.sourcePortOne = grid.cell(Col::ColSourcePort, row) == "1";
     r.inhibitory = grid.cell(Col::ColIsps, row) == "Yes";
     ++resolved_;
@@ -63,8 +63,6 @@ void TickDispatcher::Dispatcher(bool ResetX, bool ResetY) {
   set_.kohmSinkRm = 0.0f;
   set_.kohmSinkRa = 0.0f;
   set_.Tick = 0;
-  set_.SourceName.clear();
-  set_.SinkName.clear();
   set_.IPSP = false;
   set_.spikeIn = false;
   for (int row = 1;; ++row) {
@@ -75,36 +73,35 @@ void TickDispatcher::Dispatcher(bool ResetX, bool ResetY) {
       valid_ = false;
       continue;
     }
-    const Row& r = rows_[row - 1];
-    sendSet(*r.source, r.sink, r.sourceName, r.sinkName, r.sourcePortOne, r.inhibitory, row);
+    Row& r = rows_[row - 1];
+    sendSet(*r.source, r.sink, r.message, r.sourcePortOne, r.inhibitory, row);
   }
 }
 
-void TickDispatcher::sendSet(Part& source, Part* sink, const std::string& sourceName, const std::string& sinkName,
-                             bool portOne, bool inhibitory, int row) {
+void TickDispatcher::sendSet(Part& source, Part* sink, TSetMessage& message, bool portOne, bool inhibitory, int row) {
+  message.copyTickFields(set_);
   // The sink's input resistance as it stood before the source computes.
-  set_.Command = true;
-  set_.kohmSinkRm = sink->Tag().Rin.toSingle();
-  set_.SourceName = sourceName;
-  set_.SinkName = sinkName;
-  set_.Tick = circuit_.FTick;
-  set_.spikeIn = false;
-  source.ProcessSetFunctionMessage(set_);
+  message.Command = true;
+  message.kohmSinkRm = sink->Tag().Rin.toSingle();
+  message.Tick = circuit_.FTick;
+  message.spikeIn = false;
+  source.ProcessSetFunctionMessage(message);
 
   if (!fresh()) {
     // The source's handler changed the table or the parts: read this row's
     // cells and the sink again, as an uncached walk would.
-    sink = &circuit_.directory.find(sinkName);
+    sink = &circuit_.directory.find(message.SinkName);
     portOne = circuit_.Grid.cell(Col::ColSourcePort, row) == "1";
     inhibitory = circuit_.Grid.cell(Col::ColIsps, row) == "Yes";
   }
   const TTagRec& out = source.Tag();
-  set_.Command = false;
-  set_.mvSourceIn = portOne ? out.Uout : out.mV;
-  set_.Tick = circuit_.FTick;  // SourceName and SinkName still hold this row's names
-  set_.IPSP = inhibitory;
-  set_.spikeIn = !portOne && out.spikeOut;
-  sink->ProcessSetFunctionMessage(set_);
+  message.Command = false;
+  message.mvSourceIn = portOne ? out.Uout : out.mV;
+  message.Tick = circuit_.FTick;
+  message.IPSP = inhibitory;
+  message.spikeIn = !portOne && out.spikeOut;
+  sink->ProcessSetFunctionMessage(message);
+  set_.copyTickFields(message);
 }
 
 void TickDispatcher::resetRowByLookup(int row) {
@@ -119,7 +116,9 @@ void TickDispatcher::setRowByLookup(int row) {
   const std::string sink = circuit_.Grid.cell(Col::ColSink, row);
   Part& s = circuit_.directory.find(source);
   Part& k = circuit_.directory.find(sink);
-  sendSet(s, &k, source, sink, circuit_.Grid.cell(Col::ColSourcePort, row) == "1",
+  lookupMessage_.SourceName = source;
+  lookupMessage_.SinkName = sink;
+  sendSet(s, &k, lookupMessage_, circuit_.Grid.cell(Col::ColSourcePort, row) == "1",
           circuit_.Grid.cell(Col::ColIsps, row) == "Yes", row);
 }
 

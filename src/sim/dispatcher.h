@@ -29,11 +29,12 @@ class TickDispatcher {
   // A connection row with its parts looked up. The clock calls us every
   // millisecond over up to 119 rows, so the lookups are kept across ticks and
   // made again whenever the table or the set of parts changed.
+  // Each row keeps its own set message with the row's names written in once
+  // per change of the table: a tick then moves no text, only the numbers.
   struct Row {
     Part* source = nullptr;
     Part* sink = nullptr;
-    std::string sourceName;
-    std::string sinkName;
+    TSetMessage message;         // SourceName and SinkName of this row
     bool sourcePortOne = false;  // "SourcePort" is exactly "1": hand on Uout
     bool inhibitory = false;     // "ISPS" is exactly "Yes"
   };
@@ -46,8 +47,9 @@ class TickDispatcher {
   // unknown part: looking it up raises ClassNotFound at the right moment.
   void resetRowByLookup(int row);
   void setRowByLookup(int row);
-  void sendSet(Part& source, Part* sink, const std::string& sourceName, const std::string& sinkName, bool portOne,
-               bool inhibitory, int row);
+  // Both calls of one row with `message`, which carries the row's names; the
+  // numbers the previous call left behind come from set_ and go back there.
+  void sendSet(Part& source, Part* sink, TSetMessage& message, bool portOne, bool inhibitory, int row);
 
   Circuit& circuit_;
   std::vector<Row> rows_;  // kMaxConnections entries; the first resolved_ are valid
@@ -57,9 +59,12 @@ class TickDispatcher {
   std::uint64_t tableVersion_ = 0;
   std::uint64_t directoryVersion_ = 0;
 
-  // One record each for the whole call, as the parts expect.
+  // One record each for the whole call, as the parts expect. set_ holds what
+  // carries from one set call to the next (its names stay empty: the rows
+  // have them).
   TResetMessage reset_;
   TSetMessage set_;
+  TSetMessage lookupMessage_;  // the names of a row walked by lookup
 };
 
 }  // namespace kinetra

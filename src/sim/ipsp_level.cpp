@@ -4,6 +4,7 @@ namespace kinetra {
 
 IpspLevel::IpspLevel(Circuit& circuit) : circuit_(circuit) {
   SetIPSP.setMaximum(0.0);
+  SetIPSP.describe("IPSP", "mV");
   recompute();
   SetIPSP.onValueChanged = [this] { SetIPSPChange(); };
 }

@@ -28,6 +28,20 @@ struct TSetMessage {
   // on its output 0). Lets a probe mark a spike the trace cannot show: the
   // published potential is already the reset value.
   bool spikeIn = false;
+
+  // Takes everything but the two names. A part keeps its last message for
+  // what it reads after the call (Tick, the carried input); the names it needs
+  // it reads from the message itself during the call, so the copy a part makes
+  // on every message of every tick moves no text.
+  void copyTickFields(const TSetMessage& from) {
+    Command = from.Command;
+    mvSourceIn = from.mvSourceIn;
+    kohmSinkRm = from.kohmSinkRm;
+    kohmSinkRa = from.kohmSinkRa;
+    Tick = from.Tick;
+    IPSP = from.IPSP;
+    spikeIn = from.spikeIn;
+  }
 };
 
 // What a part publishes; readers copy it at the moment they need it.

@@ -37,11 +37,25 @@ struct SpikeTally {
   int spikes = 0;     // spikes marked in the range
   int ticks = 0;      // ticks of the range the probe has drawn this sweep
   double rateHz = 0;  // spikes per second of model time over those ticks
+  // The firing rate a student reports: (spikes - 1) intervals over the model
+  // time from the first spike in the range to the last; none below two
+  // spikes. A 700-tick pulse in a 1000-tick range fires over 700 ticks,
+  // which the rate over the range (the spikes over all 1000) hides.
+  int firstSpike = -1, lastSpike = -1;  // [ticks]; -1 without spikes
+  std::optional<double> firingRateHz;
 };
 
 // The spikes marked (spikeAt[tick]) and the ticks drawn (drawnAt[tick]) from
 // `first` to `last` inclusive; ticks beyond either vector count as neither.
 SpikeTally tallySpikes(const std::vector<bool>& spikeAt, const std::vector<bool>& drawnAt, int first, int last,
                        double msPerTick);
+
+// The peak or trough nearest to `tick`, for snapping a marker to a trace:
+// a drawn tick from `first` to `last` whose value lies above both drawn
+// neighbours or below both (a flat top or bottom counts at each of its ticks;
+// the ends of a drawn stretch never count, since what lies beyond is not
+// known). Ties go to the earlier tick. None when the trace has no turn there.
+std::optional<int> nearestTurn(const std::vector<double>& samples, const std::vector<bool>& drawnAt, int tick,
+                               int first, int last);
 
 }  // namespace kinetra

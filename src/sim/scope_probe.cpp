@@ -1,5 +1,6 @@
 #include "sim/scope_probe.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kinetra {
@@ -30,7 +31,21 @@ void setVrVPeak(const Circuit& circuit) {
   if (circuit.chart == nullptr) return;
   const double high = static_cast<double>(circuit.FVpeak) + 10.0;
   const double low = static_cast<double>(circuit.FVr) - 20.0;
-  for (int scale = 1; scale <= 4; ++scale) circuit.chart->SetScaleRange(scale, high, low);
+  for (const ScopeProbeStyle& style : scopeProbeStyles()) {
+    ScaleRange range{high, low};
+    if (const auto* probe = dynamic_cast<const ScopeProbePart*>(circuit.directory.existing(style.partName)))
+      range = zoomedRange(high, low, circuit.FVr, 1.0 / probe->zoom());
+    circuit.chart->SetScaleRange(style.scale(), range.high, range.low);
+  }
+}
+
+bool isScaleZoom(int zoom) {
+  return std::find(kScaleZooms.begin(), kScaleZooms.end(), zoom) != kScaleZooms.end();
+}
+
+ScaleRange zoomedRange(double high, double low, double rest, double factor) {
+  const double anchor = rest >= low && rest <= high ? rest : (high + low) / 2.0;
+  return {anchor + (high - anchor) * factor, anchor - (anchor - low) * factor};
 }
 
 TScopeFrame::TScopeFrame(Circuit& circuit, ScopeProbePart& window) : circuit_(circuit), window_(window) {}
@@ -42,7 +57,7 @@ void TScopeFrame::ProcessResetFunctionMessage(const TResetMessage& msg) {
 }
 
 void TScopeFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
-  SetMessage = msg;
+  SetMessage.copyTickFields(msg);
   if (!InputEnable) return;
 
   const double rest = circuit_.FVr;
@@ -128,7 +143,19 @@ void ScopeProbePart::UpDown1Click(bool up) {
 }
 
 void ScopeProbePart::btnResetClick() {
+  zoom_ = 1;
   if (ChartSink* chart = circuit_.chart) chart->SetScaleRange(style_.scale(), 60.0, -80.0);
+}
+
+void ScopeProbePart::setZoom(int zoom) {
+  if (!isScaleZoom(zoom) || zoom == zoom_) return;
+  if (ChartSink* chart = circuit_.chart) {
+    const int s = style_.scale();
+    const ScaleRange range =
+        zoomedRange(chart->ScaleRangeHigh(s), chart->ScaleRangeLow(s), circuit_.FVr, static_cast<double>(zoom_) / zoom);
+    chart->SetScaleRange(s, range.high, range.low);
+  }
+  zoom_ = zoom;
 }
 
 void ScopeProbePart::setScaleVisible(bool visible) {

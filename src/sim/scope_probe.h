@@ -45,8 +45,20 @@ const ScopeProbeStyle* findScopeProbeStyle(std::string_view partName);
 // throws std::invalid_argument for any other name.
 ScopeProbeStyle scopeProbeStyle(const std::string& partName);
 
-// Fits every probe's Y scale to the neuron type: from FVr - 20 up to FVpeak + 10.
+// Fits every probe's Y scale to the neuron type: from FVr - 20 up to FVpeak + 10,
+// zoomed as its probe is.
 void setVrVPeak(const Circuit& circuit);
+
+// The vertical zooms a probe's scale offers: its full span, a half, a fifth ...
+inline constexpr std::array<int, 5> kScaleZooms = {1, 2, 5, 10, 20};
+bool isScaleZoom(int zoom);
+// A scale from `high` to `low` shown `factor` times as tall (0.5 zooms in
+// twice): the resting potential keeps its place, or the middle when rest lies
+// outside the scale, so a small EPSP on rest grows where it is drawn.
+struct ScaleRange {
+  double high = 0, low = 0;
+};
+ScaleRange zoomedRange(double high, double low, double rest, double factor);
 
 class ScopeProbePart;
 
@@ -56,9 +68,9 @@ class TScopeFrame {
   TScopeFrame(const TScopeFrame&) = delete;
   TScopeFrame& operator=(const TScopeFrame&) = delete;
 
-  SignalValue Vin;       // value to plot this tick [absolute mV], null for no signal
-  SignalValue Previous;  // value plotted on the previous tick; null after a run restart
-  TSetMessage SetMessage;
+  SignalValue Vin;         // value to plot this tick [absolute mV], null for no signal
+  SignalValue Previous;    // value plotted on the previous tick; null after a run restart
+  TSetMessage SetMessage;  // the last set message, without its names (copyTickFields)
   TTagRec TagRec;
   int SetActiveLayer = 0;
   Rgb SetDataColor;
@@ -89,8 +101,12 @@ class ScopeProbePart : public Part {
   void setOn(bool on);
   // Scale shift: the up arrow lowers the scale by 1 mV so the trace moves up.
   void UpDown1Click(bool up);
-  // "Reset": the scale back to 60 .. -80.
+  // "Reset": the scale back to 60 .. -80, at zoom 1.
   void btnResetClick();
+  // The vertical zoom of the probe's scale (kScaleZooms; anything else is
+  // ignored): n shows an n-th of the span the scale had at zoom 1.
+  int zoom() const { return zoom_; }
+  void setZoom(int zoom);
   // Shown when the icon is taken from the palette, hidden by Dock.
   void setScaleVisible(bool visible);
 
@@ -101,6 +117,7 @@ class ScopeProbePart : public Part {
   Circuit& circuit_;
   ScopeProbeStyle style_;
   bool cbOn_ = true;
+  int zoom_ = 1;
 };
 
 }  // namespace kinetra

@@ -183,6 +183,7 @@ void TSomaFrame::pointTagAtTagRec() {
 void TSomaFrame::Init() {
   ppInput.clear();
   ppSource.clear();
+  arrSourceStale_ = true;
   ppSource.reserve(kStackReserve);
   sourceParts_.reserve(kStackReserve);
   arrInput.reserve(kStackReserve);
@@ -202,6 +203,7 @@ void TSomaFrame::ProcessResetFunctionMessage(const TResetMessage& msg) {
   if (resetMessage.ResetX) {
     ppInput.clear();
     ppSource.clear();
+    arrSourceStale_ = true;
     sourceParts_.clear();
     restAtRestart();
     nlInput.setValue(0.0);
@@ -211,15 +213,23 @@ void TSomaFrame::ProcessResetFunctionMessage(const TResetMessage& msg) {
 }
 
 void TSomaFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
-  SetMessage = msg;
+  SetMessage.copyTickFields(msg);
   if (FOn) {
     copyDesignatedRecord();
     if (!SetMessage.Command) {
-      if (std::find(ppSource.begin(), ppSource.end(), SetMessage.SourceName) == ppSource.end())
-        ppSource.push_back(SetMessage.SourceName);
+      if (std::find(ppSource.begin(), ppSource.end(), msg.SourceName) == ppSource.end())
+        ppSource.push_back(msg.SourceName);
       takeInput();
     } else {
-      arrSource = ppSource;
+      // The copy of ppSource follows it by its new names only: between
+      // restarts names are only ever appended.
+      if (arrSourceStale_ || arrSource.size() > ppSource.size()) {
+        arrSource.clear();
+        sourceParts_.clear();
+      }
+      arrSourceStale_ = false;
+      arrSource.insert(arrSource.end(), ppSource.begin() + static_cast<std::ptrdiff_t>(arrSource.size()),
+                       ppSource.end());
       arrInput = ppInput;
       double S = 0.0;
       for (float x : arrInput) S += x;

@@ -48,7 +48,7 @@ class IzhikevichCompartment : public CableCompartment {
   SignalValue Iin;            // input call: that input's current [uA]; after a step: [pA]
   SignalValue VRa;            // drop across Ra for the last excitatory input [mV]
   bool FOn = true;
-  TSetMessage SetMessage;
+  TSetMessage SetMessage;  // the last set message, without its names (copyTickFields)
   TResetMessage resetMessage;
   std::vector<float> ppInput;  // potentials gathered this tick [mV]
   std::string ThisBodyPart;
@@ -101,6 +101,7 @@ class TSomaFrame : public IzhikevichCompartment {
   std::vector<Part*> sourceParts_;
   std::uint64_t sourcePartsVersion_ = 0;
   bool sourcePartsValid_ = false;
+  bool arrSourceStale_ = false;  // ppSource was emptied since arrSource was taken
 };
 
 class SomaPart : public Part {

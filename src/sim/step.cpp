@@ -6,8 +6,15 @@
 namespace kinetra {
 
 TStepFrame::TStepFrame(Circuit& circuit, StepPart& window) : circuit_(circuit), window_(window) {
+  nsCurrent.setMaximum(kCurrentLimit);
   nsStart.setMaximum(kPulseTickLimit);
   nsWidth.setMaximum(kPulseTickLimit);
+  // The pulse runs on whole ticks; a field shows the tick it uses.
+  nsStart.setWhole(true);
+  nsWidth.setWhole(true);
+  nsCurrent.describe("Current", "pA");
+  nsStart.describe("Start", "ticks");
+  nsWidth.describe("Width", "ticks");
 }
 
 void TStepFrame::ProcesssetResetFunctionMessage(const TResetMessage& msg) {
@@ -16,7 +23,7 @@ void TStepFrame::ProcesssetResetFunctionMessage(const TResetMessage& msg) {
 }
 
 void TStepFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
-  SetMessage = msg;
+  SetMessage.copyTickFields(msg);
   if (!SetMessage.Command) {
     // A generator has no input; wiring one as a sink is a plan error the user
     // must see. Its published record stays as it was.
@@ -41,7 +48,7 @@ void TStepFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
         if (neVOut.value() != mv) neVOut.setValue(mv);
       }
     }
-    nlOutput.setValue(TagRec.mV.isNull() ? static_cast<double>(circuit_.FVr) : TagRec.mV.toDouble());
+    nlOutput.setValue(TagRec.mV.isNull() ? 0.0 : TagRec.mV.toDouble());
   }
   window_.setTag(&TagRec);
 }

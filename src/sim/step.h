@@ -23,19 +23,26 @@ class TStepFrame {
   // Start and width stop at a million ticks: no sweep comes near (the tick
   // axis ends at 1000 at most), and the pulse's last tick stays an int.
   static constexpr double kPulseTickLimit = 1000000.0;
+  // 10 nA drives the largest soma far past anything it can show, and the
+  // field shows it whole; 0.1 pA steps make an EPSP small enough to measure.
+  static constexpr double kCurrentLimit = 10000.0;
+  static constexpr double kCurrentStep = 0.1;
 
-  // Controls.
-  NumSpin nsCurrent{10.0, 1.0, 1.0, "#0.00#"};  // pulse amplitude [pA]
-  NumEdit neVOut{"#0.00#"};                     // last in-pulse voltage [mV above rest]
-  NumSpin nsStart{1.0, 0.0, 1.0, "#0.#"};       // first tick of the pulse
-  NumSpin nsWidth{5.0, 1.0, 1.0, "#0.#"};       // pulse length [ticks]
-  NumLab nlOutput{"Output", "mV", 2};           // published value, or FVr outside the pulse
+  // Controls. The current [pA] keeps its pattern: plans store its text
+  // ("nsCurrent Text=10.00"), and a finer value ("0.30") reads back as it is.
+  NumSpin nsCurrent{10.0, kCurrentStep, kCurrentStep, "#0.00#"};
+  NumEdit neVOut{"#0.00#"};                // last in-pulse voltage [mV above rest]
+  NumSpin nsStart{1.0, 0.0, 1.0, "#0.#"};  // first tick of the pulse
+  NumSpin nsWidth{5.0, 1.0, 1.0, "#0.#"};  // pulse length [ticks]
+  // What the generator hands on, above rest like every value the parts
+  // exchange: the pulse's voltage during it, 0 outside it or switched off.
+  NumLab nlOutput{"Output", "mV above Vr", 2};
 
   // Model state.
   TResetMessage resetMessage;
   bool FOn = true;
-  TSetMessage SetMessage;
-  TTagRec TagRec;  // only mV is ever written
+  TSetMessage SetMessage;  // the last set message, without its names (copyTickFields)
+  TTagRec TagRec;          // only mV is ever written
   std::string ThisBodyPart;
 
   void ProcesssetResetFunctionMessage(const TResetMessage& msg);

@@ -56,7 +56,7 @@ void CompartmentFrame::ProcesssetResetFunctionMessage(const TResetMessage& msg) 
 }
 
 void CompartmentFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
-  SetMessage = msg;
+  SetMessage.copyTickFields(msg);
   if (!FOn) {
     switchedOff();
     return;
@@ -64,7 +64,7 @@ void CompartmentFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
   if (SetMessage.Command)
     sourceRole();
   else
-    sinkRole();
+    sinkRole(msg.SourceName);
 }
 
 void CompartmentFrame::noteMaxInput() {
@@ -74,8 +74,8 @@ void CompartmentFrame::noteMaxInput() {
   }
 }
 
-void CompartmentFrame::sinkRole() {
-  deliveryArrived();
+void CompartmentFrame::sinkRole(const std::string& source) {
+  deliveryArrived(source);
   const SignalValue& v = SetMessage.mvSourceIn;
   if (v.isNull()) {
     ppInput.push_back(0.0f);

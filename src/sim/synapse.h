@@ -58,7 +58,7 @@ class CompartmentFrame : public CableCompartment {
   bool ResetX = false;
   bool FOn = true;
   TInputRec InputRec;
-  TSetMessage SetMessage;
+  TSetMessage SetMessage;  // the last set message, without its names (copyTickFields)
   TResetMessage resetMessage;
   TbAPMessage bAPMessage;
   std::string ThisBodyPart;
@@ -76,8 +76,8 @@ class CompartmentFrame : public CableCompartment {
   // Points the window's Tag at this frame's TagRec.
   virtual void pointWindowTag() = 0;
   void publishRecord() override { pointWindowTag(); }
-  // A delivery is about to be taken in (switched on, sink role).
-  virtual void deliveryArrived() {}
+  // A delivery from `source` is about to be taken in (switched on, sink role).
+  virtual void deliveryArrived(const std::string& source) { (void)source; }
   // TagRec.mV from Vm, with the nlOutput read-out.
   virtual void publishOutput() = 0;
   // The clock restarted (the first reset with ResetX of a dispatcher call).
@@ -86,7 +86,7 @@ class CompartmentFrame : public CableCompartment {
   Circuit& circuit_;
 
  private:
-  void sinkRole();
+  void sinkRole(const std::string& source);
   void sourceRole();
   void publish();
   void switchedOff();
@@ -112,8 +112,11 @@ class TSynapseFrame : public CompartmentFrame {
   Rgb Color = kSilver;  // silver excitatory, red inhibitory
 
   // "STDP": the weight in use is nlWeight = slider position / 100; it stays 0
-  // until the slider first moves, although the slider starts at 1.
-  NumLab nlWeight{"Weight", "%", 2};
+  // until the slider first moves, although the slider starts at 1. The
+  // output is multiplied by 1 + weight, and that factor is what the read-out
+  // shows ("Weight x 1.50" at position 50), so the number is never taken for a
+  // per cent or for a factor it is not.
+  NumLab nlWeight{"Weight \u00d7", "", 2, 1.0};
   SliderModel slideWeight{-100, 100, 1};
   Rgb slideWeightBarColor = kGreen;  // green at 0 or more, red below
 

@@ -165,24 +165,36 @@ void TPropSaveFile::LoadAtStart() {
   LoadFile({});
 }
 
-void TPropSaveFile::LoadFile(const std::string& fileName) {
-  const std::string name = chooseFileName(fileName);
+std::optional<TextEncoding> TPropSaveFile::newDocument(const std::string& name) {
   doc_.reset();
   std::optional<TextEncoding> encoding;
   if (OnGetIniFileEncoding) OnGetIniFileEncoding(encoding);
   doc_ = std::make_unique<TMemIniFileEx>(name, encoding.value_or(TextEncoding::Ansi));
   doc_->SetUseCompress(compressFile_);
   refusedFile_.clear();
-  if (!fileExists(name)) return;
+  return encoding;
+}
 
+void TPropSaveFile::LoadFile(const std::string& fileName) {
+  const std::string name = chooseFileName(fileName);
+  if (!fileExists(name)) {
+    newDocument(name);
+    return;
+  }
   std::string bytes;
   try {
     bytes = readWholeFile(name);
   } catch (const FileError&) {
     // Unreadable, a folder, or beyond any sane size: nothing of it is used.
+    newDocument(name);
     report(cannotOpenFileMessage(name));
     return;
   }
+  LoadContent(name, std::move(bytes));
+}
+
+void TPropSaveFile::LoadContent(const std::string& name, std::string bytes) {
+  const std::optional<TextEncoding> encoding = newDocument(name);
   TextEncoding found = TextEncoding::Ansi;
   if (compressFile_) {
     if (auto inflated = inflateStream(bytes)) {

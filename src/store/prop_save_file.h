@@ -97,6 +97,10 @@ class TPropSaveFile {
   // refused in either way is kept: the first save over it moves its bytes to
   // the backup (keepBackup) before the file is replaced.
   void LoadFile(const std::string& fileName = {});
+  // The same for bytes the caller has read from `fileName`: the document
+  // (and every message) LoadFile would make of a file holding them. A check
+  // of a file's bytes thus says what loading those very bytes will do.
+  void LoadContent(const std::string& fileName, std::string bytes);
   // A non-empty name becomes FileName from now on. Unless DisableAll, writes
   // the document (atomically). Returns true; a refused write throws FileError,
   // leaves the old file intact and keeps the store on its previous name.
@@ -158,6 +162,8 @@ class TPropSaveFile {
   std::string resolveAgainstProgramFolder(const std::string& name) const;
   std::string defaultFileName() const;
   TMemIniFileEx& ensureDocument();
+  // A new empty document named `name`; returns the encoding the owner asked for.
+  std::optional<TextEncoding> newDocument(const std::string& name);
 
   std::string fileName_;
   bool compressFile_ = false;

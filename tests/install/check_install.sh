@@ -2,8 +2,8 @@
 # Installs the build into a temporary prefix, as `cmake --install` does for a
 # user or a package, and checks what lands there: exactly the expected files,
 # a desktop entry and AppStream metadata that the desktop's own validators
-# accept, a MIME type that shared-mime-info registers for *.pln, and programs
-# that run from the installed tree.
+# accept, a MIME type that xdg-mime reports for a plan (by its *.pln name, or
+# by its header), and programs that run from the installed tree.
 #   check_install.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
@@ -49,21 +49,32 @@ grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml
 
 # shared-mime-info takes the type and maps *.pln to it. Another format
 # claims *.pln too; in the system's one database (as the package's files end
-# up) the zlib header tells a plan from it.
+# up) a plan must still be ours, whichever tool a desktop asks.
 update-mime-database "$prefix/share/mime" || fail "update-mime-database"
-grep -q ':application/x-kinetra-plan:\*\.pln$' "$prefix/share/mime/globs2" || fail "*.pln is not registered"
+grep -q '^60:application/x-kinetra-plan:\*\.pln$' "$prefix/share/mime/globs2" || fail "*.pln is not registered at weight 60"
 system="$prefix/system/mime"
 mkdir -p "$system/packages"
 cp /usr/share/mime/packages/freedesktop.org.xml "$prefix/share/mime/packages/$id.xml" "$system/packages/"
 update-mime-database "$system" || fail "update-mime-database with the system's types"
-cp "$prefix/share/kinetra/examples/rs_spike_train.pln" "$prefix/plan.pln"
-printf 'not a plan\n' >"$prefix/other.pln"
-type_of() {
-  XDG_DATA_DIRS="$prefix/system" XDG_DATA_HOME="$prefix/nowhere" gio info -a standard::content-type "$1" 2>/dev/null |
-    sed -n 's/^ *standard::content-type: //p'
+grep -q ':application/x-planperfect:\*\.pln$' "$system/globs2" || fail "the other *.pln type is gone: this check proves nothing"
+cp "$prefix/share/kinetra/examples/rs_spike_train.pln" "$prefix/lab.pln"
+cp "$prefix/lab.pln" "$prefix/lab"
+printf 'not a plan\n' >"$prefix/notes"
+# xdg-mime asks gio on a GNOME-like desktop and the shared-mime-info tool
+# `mimetype` under a plain window manager; both read this database.
+query_type() { # DESKTOP FILE
+  env -i PATH="$PATH" HOME="$prefix" XDG_CURRENT_DESKTOP="$1" XDG_DATA_DIRS="$prefix/system" \
+    XDG_DATA_HOME="$prefix/nowhere" xdg-mime query filetype "$2" 2>/dev/null
 }
-[ "$(type_of "$prefix/plan.pln")" = application/x-kinetra-plan ] || fail "a plan is not typed as one"
-[ "$(type_of "$prefix/other.pln")" != application/x-kinetra-plan ] || fail "any *.pln is typed as a plan"
+for desktop in GNOME ""; do
+  # By its name, and by its zlib header where the name says nothing.
+  for file in lab.pln lab; do
+    got=$(query_type "$desktop" "$prefix/$file")
+    [ "$got" = application/x-kinetra-plan ] || fail "xdg-mime (desktop \"$desktop\") types $file as \"$got\""
+  done
+  got=$(query_type "$desktop" "$prefix/notes")
+  [ "$got" != application/x-kinetra-plan ] || fail "xdg-mime (desktop \"$desktop\") types any file as a plan"
+done
 
 # The programs from the installed tree; the program answers without a display.
 [ "$("$prefix/bin/kinetra" --version)" = "kinetra $version" ] || fail "kinetra --version"

@@ -19,8 +19,12 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -405,6 +409,72 @@ class TestExamples : public QObject {
     if (fileSizeLimit != 0) QVERIFY(r.out.size() + contents(dir.filePath("big.csv")).size() <= fileSizeLimit);
     // QTemporaryDir cannot remove what it cannot name.
     for (const char* odd : {"/odd\xff\xfe.pln", "/out\xe9.csv"}) ::unlink((d + odd).constData());
+  }
+
+  // The trace's numbers are printf's "%.9g" to the byte, however they are
+  // made: awkward values by name, then the neighbours of rounding edges and a
+  // spread of bit patterns over the whole range.
+  void csvNumbersAreNineSignificantDigits() {
+    auto printfText = [](double v) {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%.9g", v);
+      return QByteArray(buffer);
+    };
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  -60.0,
+                                  127349.418,
+                                  123456789.0,
+                                  1234567890.0,
+                                  999999999.0,
+                                  999999999.5,
+                                  9999999995.0,
+                                  0.1,
+                                  1e-5,
+                                  1e-4,
+                                  0.000123456789,
+                                  1.5e-300,
+                                  4.9e-324,
+                                  2.2250738585072014e-308,
+                                  1.7976931348623157e308,
+                                  -1.7976931348623157e308,
+                                  1e15,
+                                  1e16,
+                                  123456789012345678.0,
+                                  0.5,
+                                  2.5,
+                                  1.0000000005,
+                                  1.00000000049999,
+                                  -65.0000001,
+                                  static_cast<double>(static_cast<float>(-59.999996185302734)),
+                                  static_cast<double>(3.4e38f),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity()};
+    // Halfway cases at the ninth digit, and the doubles just beside them.
+    for (double base : {1.234567885, 0.0000012345678850, 98765432.15, 1.000000005e20, 8.5e-9}) {
+      double v = std::nextafter(std::nextafter(base, 0.0), 0.0);
+      for (int n = 0; n < 5; ++n, v = std::nextafter(v, 1e300))
+        for (double sign : {1.0, -1.0}) values.push_back(sign * v);
+    }
+    std::uint64_t bits = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 20000; ++i) {
+      bits ^= bits << 13;
+      bits ^= bits >> 7;
+      bits ^= bits << 17;
+      double v = 0.0;
+      std::memcpy(&v, &bits, sizeof v);
+      if (std::isfinite(v)) values.push_back(v);
+    }
+    for (double v : values) {
+      std::string line = "x";
+      kinetra::runner::appendNumber(line, v);
+      QCOMPARE(QByteArray::fromStdString(line.substr(1)), printfText(v));
+      QCOMPARE(QByteArray::fromStdString(kinetra::runner::csvValue(kinetra::SignalValue(v))), printfText(v));
+    }
+    QCOMPARE(QByteArray::fromStdString(kinetra::runner::csvValue(kinetra::SignalValue::null())), QByteArray("null"));
+    QVERIFY(kinetra::runner::csvValue(kinetra::SignalValue::empty()).empty());
   }
 
   // A run reads its plan, writes only the CSV it was given, and leaves no

@@ -13,7 +13,9 @@
 
 #include "runner.h"
 #include "sim/circuit.h"
+#include "sim/scope_probe.h"
 #include "sim/soma.h"
+#include "sim/step.h"
 #include "sim/synapse.h"
 #include "store/text_codec.h"
 #include "store/zlib_stream.h"
@@ -31,7 +33,8 @@ struct PlanDescription {
   Rows rows;
   std::map<std::string, std::string> fields;  // section -> Text
   std::vector<std::string> checkedMenuItems;
-  std::string ipspLevel;  // the IPSP window's "Level"; empty: none stored
+  std::string ipspLevel;         // the IPSP window's "Level"; empty: none stored
+  std::string oscilloscopeKeys;  // lines of the oscilloscope's own section ("ScaleZoomRed=5")
 
   std::string iniText() const {
     std::string text;
@@ -43,6 +46,10 @@ struct PlanDescription {
     if (!ipspLevel.empty()) {
       section("frmIPSP");
       text += "Level=" + ipspLevel + "\r\n\r\n";
+    }
+    if (!oscilloscopeKeys.empty()) {
+      section("frmOscilloscope");
+      text += oscilloscopeKeys + "\r\n\r\n";
     }
     for (const auto& [name, value] : fields) {
       section(name);
@@ -178,6 +185,75 @@ class TestGeneratedPlans : public QObject {
       kinetra::runner::Runner again(file, {});
       const kinetra::Circuit& circuit = again.windows().mainWindow().circuit();
       QCOMPARE(static_cast<double>(circuit.IPSP), static_cast<double>(circuit.FVr) + c.level);
+    }
+  }
+
+  // A current in tenths of a pA comes back from the plan as stored and drives
+  // its share of the voltage a whole pA gives; the program's save writes the
+  // same text again. Plans from before (whole pA, "10.00") read as always.
+  void tenthsOfAPicoampereRoundTrip() {
+    auto voltageFor = [](const std::string& stored, QString* textAfterSave) {
+      PlanDescription plan;
+      plan.rows = {{"Step_1", "Soma_1"}, {"Soma_1", "Scope_Red"}};
+      plan.fields["frmStep_1.TStepFrame1.nsCurrent"] = stored;
+      plan.fields["frmStep_1.TStepFrame1.nsStart"] = "1";
+      plan.fields["frmStep_1.TStepFrame1.nsWidth"] = "100";
+      QTemporaryDir dir;
+      const QString file = dir.filePath(QStringLiteral("small.pln"));
+      if (!plan.writeTo(file)) return -1.0;
+      double mv = 0;
+      {
+        kinetra::runner::Runner runner(file, {}, true);
+        auto& step = static_cast<kinetra::StepPart&>(runner.windows().mainWindow().circuit().directory.find("Step_1"));
+        runner.run(5, nullptr);
+        mv = step.TStepFrame1.neVOut.value();
+      }
+      kinetra::runner::Runner again(file, {});
+      auto& step = static_cast<kinetra::StepPart&>(again.windows().mainWindow().circuit().directory.find("Step_1"));
+      *textAfterSave = QString::fromStdString(step.TStepFrame1.nsCurrent.text());
+      return mv;
+    };
+    QString one, tenths, old;
+    const double mvOne = voltageFor("1.00", &one);
+    const double mvTenths = voltageFor("0.30", &tenths);
+    QVERIFY(mvOne > 0);
+    QCOMPARE(one, QStringLiteral("1.00"));
+    QCOMPARE(tenths, QStringLiteral("0.30"));
+    QVERIFY(qAbs(mvTenths / mvOne - 0.3) < 1e-6);
+    QVERIFY(voltageFor("10.00", &old) > 0);
+    QCOMPARE(old, QStringLiteral("10.00"));
+  }
+
+  // A probe's zoom comes back from the plan and is written again; a plan
+  // without the key, or with a value that is no zoom, shows the full scale.
+  void scaleZoomKeptInThePlan() {
+    struct Case {
+      std::string stored;
+      int zoom;
+    };
+    for (const Case& c : {Case{"ScaleZoomRed=5", 5}, Case{"", 1}, Case{"ScaleZoomRed=3", 1}}) {
+      PlanDescription plan;
+      plan.rows = {{"Step_1", "Soma_1"}, {"Soma_1", "Scope_Red"}};
+      plan.oscilloscopeKeys = c.stored;
+      QTemporaryDir dir;
+      const QString file = dir.filePath(QStringLiteral("zoom.pln"));
+      QVERIFY(plan.writeTo(file));
+      {
+        kinetra::runner::Runner runner(file, {}, true);
+        kinetra::Circuit& circuit = runner.windows().mainWindow().circuit();
+        auto& red = static_cast<kinetra::ScopeProbePart&>(circuit.directory.find("Scope_Red"));
+        QCOMPARE(red.zoom(), c.zoom);
+        const int scale = red.style().scale();
+        const double span = circuit.chart->ScaleRangeHigh(scale) - circuit.chart->ScaleRangeLow(scale);
+        // A probe's scale starts from 15 mV below rest to 100 above; zoomed,
+        // rest keeps its place.
+        QVERIFY2(qAbs(span - 115.0 / c.zoom) < 1e-9, qPrintable(QString::number(span)));
+        QVERIFY(qAbs(circuit.chart->ScaleRangeLow(scale) - (circuit.FVr - 15.0 / c.zoom)) < 1e-9);
+      }
+      kinetra::runner::Runner again(file, {});
+      auto& red =
+          static_cast<kinetra::ScopeProbePart&>(again.windows().mainWindow().circuit().directory.find("Scope_Red"));
+      QCOMPARE(red.zoom(), c.zoom);
     }
   }
 };

@@ -142,29 +142,23 @@ TEST(CableConstants, ResetDimensionsPerKind) {
 // the models: the part goes back to its default dimensions, and nothing
 // infinite is ever published.
 TEST(CableConstants, AConstantBeyondAFloatRestoresTheDefaultDimensions) {
-  struct Case {
-    CableKind kind;
-    bool length;  // which field takes the size
-    double um;
-    const char* shownLength;
-    const char* shownDiameter;
-  };
-  const Case cases[] = {
-      {CableKind::Synapse, true, 1e35, "100.0", "1.5"},    // Ra and Rin overflow
-      {CableKind::Dendrite, false, 1e35, "100.0", "1.5"},  // the cross-section overflows
-      {CableKind::Soma, false, 1e35, "50.0", "50.0"},
-      {CableKind::Axon, true, 1e40, "50.0", "50.0"},  // not even a float in cm
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " " << c.um);
-    CableCompartment comp(c.kind);
-    (c.length ? comp.nsLength : comp.nsDiameter).setValue(c.um);
-    EXPECT_EQ(comp.nsLength.text(), c.shownLength);
-    EXPECT_EQ(comp.nsDiameter.text(), c.shownDiameter);
-    EXPECT_EQ(comp.Length, cableDimensions(c.kind).resetLength);
-    for (const float f : {comp.Rm, comp.Ra, comp.Cm, comp.TM, comp.Lamda}) EXPECT_TRUE(std::isfinite(f));
-    EXPECT_EQ(comp.TagRec.Rin.toDouble(), comp.inputResistance());
-    EXPECT_TRUE(std::isfinite(comp.TagRec.Rin.toSingle()));
+  // The fields stop at sizes whose constants are all finite floats: 10 cm
+  // long, 1 cm thick, whatever the thinnest or shortest partner.
+  for (const CableKind kind : {CableKind::Synapse, CableKind::Dendrite, CableKind::Soma, CableKind::Axon}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    CableCompartment longest(kind);
+    longest.nsLength.setValue(1e35);
+    EXPECT_EQ(longest.nsLength.text(), "100000.0");
+    longest.nsDiameter.setValue(0);
+    CableCompartment thickest(kind);
+    thickest.nsDiameter.setValue(1e40);
+    EXPECT_EQ(thickest.nsDiameter.text(), "10000.0");
+    thickest.nsLength.setValue(0);
+    for (const CableCompartment* comp : {&longest, &thickest}) {
+      for (const float f : {comp->Rm, comp->Ra, comp->Cm, comp->TM, comp->Lamda}) EXPECT_TRUE(std::isfinite(f));
+      EXPECT_TRUE(std::isfinite(comp->TagRec.Rin.toSingle()));
+      EXPECT_EQ(comp->TagRec.Rin.toDouble(), comp->inputResistance());
+    }
   }
   // Computed directly, the failed size leaves the constants as they were
   // before the recovery sets the defaults.

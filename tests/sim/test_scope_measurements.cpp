@@ -70,6 +70,55 @@ TEST(SpikeTally, CountsWithinTheRangeAndRatesOverTheTicksDrawn) {
   EXPECT_EQ(tallySpikes({}, {}, 0, 999, 1.0).rateHz, 0.0);
 }
 
+TEST(SpikeTally, FiringRateRunsFromTheFirstSpikeToTheLast) {
+  // A 700-tick pulse in a 1000-tick sweep: 28 spikes, one every 25 ticks
+  // from tick 10 to tick 685, none in the 300 ticks after the pulse.
+  std::vector<bool> drawn(1000, true), spikes(1000, false);
+  for (int i = 0; i < 28; ++i) spikes[10 + 25 * i] = true;
+  const SpikeTally at1 = tallySpikes(spikes, drawn, 0, 999, 1.0);
+  EXPECT_EQ(at1.spikes, 28);
+  EXPECT_DOUBLE_EQ(at1.rateHz, 28.0);  // 28 over the whole second shown
+  EXPECT_EQ(at1.firstSpike, 10);
+  EXPECT_EQ(at1.lastSpike, 685);
+  ASSERT_TRUE(at1.firingRateHz);
+  EXPECT_DOUBLE_EQ(*at1.firingRateHz, 40.0);  // 27 intervals of 25 ms
+  // At 0.5 ms per tick the same ticks are half the model time: twice the rates.
+  const SpikeTally at05 = tallySpikes(spikes, drawn, 0, 999, 0.5);
+  EXPECT_DOUBLE_EQ(at05.rateHz, 56.0);
+  EXPECT_DOUBLE_EQ(*at05.firingRateHz, 80.0);
+  // One spike has no interval, none has no spike.
+  std::vector<bool> one(1000, false);
+  one[400] = true;
+  EXPECT_FALSE(tallySpikes(one, drawn, 0, 999, 1.0).firingRateHz);
+  EXPECT_EQ(tallySpikes(one, drawn, 0, 999, 1.0).firstSpike, 400);
+  EXPECT_FALSE(tallySpikes(std::vector<bool>(1000, false), drawn, 0, 999, 1.0).firingRateHz);
+}
+
+TEST(NearestTurn, FindsThePeakOrTroughClosestToTheClick) {
+  // Rest, a rise to a peak at 5, a trough at 9, a flat top from 14 to 16,
+  // then a gap in the drawing and a last rise that ends the trace.
+  const std::vector<double> v = {0, 0, 1, 2, 3, 9, 4, 2, 1, -1, 0, 2, 4, 6, 7, 7, 7, 3, 0, 0, 5, 8};
+  std::vector<bool> drawn(v.size(), true);
+  drawn[18] = drawn[19] = false;
+  struct Case {
+    int tick, first, last;
+    std::optional<int> turn;
+  };
+  for (const Case& c : std::vector<Case>{
+           {4, 0, 21, 5},            // the peak beside the click
+           {8, 0, 21, 9},            // the trough
+           {7, 0, 21, 5},            // tie between 5 and 9 goes to the earlier
+           {15, 0, 21, 15},          // on a flat top: where it was clicked
+           {19, 0, 21, 16},          // the flat top's nearest tick
+           {21, 0, 21, 16},          // a trace's end is no turn
+           {5, 6, 21, 9},            // the range leaves the peak out
+           {5, 0, 3, std::nullopt},  // no turn in view
+       }) {
+    EXPECT_EQ(nearestTurn(v, drawn, c.tick, c.first, c.last), c.turn) << c.tick;
+  }
+  EXPECT_EQ(nearestTurn({}, {}, 3, 0, 999), std::nullopt);
+}
+
 // --- spikes on the probes -------------------------------------------------------
 
 // A soma of each type, at the size of its picture, driven hard enough to fire

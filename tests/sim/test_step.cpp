@@ -106,16 +106,22 @@ TEST_F(StepFixture, HugeStartsAndWidthsStopAtAMillionTicks) {
   }
 }
 
-// A current so large that its voltage is no number publishes no value.
+// A current read back beyond the field's limit is brought to it; one so large
+// that its voltage is no number (a state no field can reach any more) still
+// publishes no value.
 TEST_F(StepFixture, AVoltageBeyondAnyNumberIsNotPublished) {
   StepPart step("Step_1", circuit);
   ASSERT_TRUE(step.TStepFrame1.nsCurrent.setText("1e300"));
+  EXPECT_EQ(step.TStepFrame1.nsCurrent.text(), "10000.00");
+  EXPECT_EQ(step.TStepFrame1.nsCurrent.enter("1e300"), Entry::OutOfRange);
+  step.TStepFrame1.nsCurrent.restoreState({1e300, "1e300"});
   step.ProcessSetFunctionMessage(sourceCall(1, 3e38f));
   EXPECT_TRUE(step.Tag().mV.isNull());
-  EXPECT_EQ(step.TStepFrame1.nlOutput.value(), -60.0);
+  EXPECT_EQ(step.TStepFrame1.nlOutput.value(), 0.0);
 }
 
-TEST_F(StepFixture, OutsideThePulseOrSwitchedOffTheReadOutShowsRest) {
+// The read-out is above rest like the pulse's voltage: 0 when nothing goes out.
+TEST_F(StepFixture, OutsideThePulseOrSwitchedOffTheReadOutShowsNothingAboveRest) {
   StepPart step("Step_1", circuit);
   auto& f = step.TStepFrame1;
   step.ProcessSetFunctionMessage(sourceCall(3, 6366198.0f));
@@ -123,13 +129,13 @@ TEST_F(StepFixture, OutsideThePulseOrSwitchedOffTheReadOutShowsRest) {
 
   step.ProcessSetFunctionMessage(sourceCall(9, 6366198.0f));
   EXPECT_TRUE(step.Tag().mV.isNull());
-  EXPECT_EQ(f.nlOutput.value(), -60.0);
+  EXPECT_EQ(f.nlOutput.value(), 0.0);
 
   step.setOn(false);
   EXPECT_FALSE(f.FOn);
   step.ProcessSetFunctionMessage(sourceCall(3, 6366198.0f));
   EXPECT_TRUE(step.Tag().mV.isNull());
-  EXPECT_EQ(f.nlOutput.value(), -60.0);
+  EXPECT_EQ(f.nlOutput.value(), 0.0);
   EXPECT_EQ(f.neVOut.text(), "63.662");  // the last in-pulse value stays shown
 
   step.setOn(true);
@@ -164,8 +170,8 @@ TEST_F(StepFixture, PublishesItsWindowRecordUntilTheFirstMessage) {
 TEST_F(StepFixture, ResetButtonRestoresTenPicoampsAndEnablesTheField) {
   StepPart step("Step_1", circuit);
   auto& f = step.TStepFrame1;
-  f.nsCurrent.setValue(0.0);  // the minimum of 1 is enforced
-  EXPECT_EQ(f.nsCurrent.value(), 1.0);
+  f.nsCurrent.setValue(0.0);  // the minimum of 0.1 is enforced
+  EXPECT_EQ(f.nsCurrent.value(), 0.1);
   f.nsCurrent.setEnabled(false);
   f.btnResetCurrentClick();
   EXPECT_EQ(f.nsCurrent.value(), 10.0);

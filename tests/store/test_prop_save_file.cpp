@@ -383,6 +383,32 @@ TEST_F(StoreFiles, AStreamThatHoldsNoPlanIsRefusedAndKeptAsTheBackup) {
   }
 }
 
+// A check of bytes already read (Load, a plan on the command line) must say
+// what loading them says: the file is gone before the bytes are judged.
+TEST_F(StoreFiles, BytesHandedOverAreJudgedAsTheFileHoldingThemIs) {
+  const std::string cases[] = {deflateStream("[frmBodyPlan_XY]\r\nLeft=3\r\n"), deflateStream("[Other]\r\nk=v\r\n"),
+                               "[frmBodyPlan_XY]\r\nLeft=4\r\n", ""};
+  auto isPlan = [](const TMemIniFileEx& doc) { return doc.SectionExists("frmBodyPlan_XY"); };
+  for (const std::string& bytes : cases) {
+    spit(working(), bytes);
+    auto fromFile = makeStore();
+    fromFile->IsOwnDocument = isPlan;
+    fromFile->SetDisableAll(true);
+    fromFile->LoadFile();
+    const Strings said = messages_;
+    messages_.clear();
+    fs::remove(working());
+    auto fromBytes = makeStore();
+    fromBytes->IsOwnDocument = isPlan;
+    fromBytes->SetDisableAll(true);
+    fromBytes->LoadContent(working().string(), bytes);
+    EXPECT_EQ(messages_, said);
+    EXPECT_EQ(fromBytes->GetContentAsString(), fromFile->GetContentAsString());
+    EXPECT_EQ(fromBytes->GetFileName(), fromFile->GetFileName());
+    messages_.clear();
+  }
+}
+
 TEST_F(StoreFiles, AFileBeyondTheSizeCapIsNotRead) {
   { std::ofstream out(working(), std::ios::binary); }
   fs::resize_file(working(), kMaxFileSize + 1);  // sparse: costs no disk

@@ -1,5 +1,6 @@
 #include "gui_helpers.h"
 
+#include <QFile>
 #include <QTest>
 
 #include "ui/parts/controls_widgets.h"
@@ -7,6 +8,17 @@
 #include "ui/plan/part_icon.h"
 
 namespace kinetra::ui::test {
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
 
 StartupOptions hiddenStart(const QString& workingFile, bool readOnly) {
   return StartupOptions{.show = false, .startClock = false, .workingFile = workingFile, .readOnly = readOnly};

@@ -3,6 +3,7 @@
 // it: start the program's windows, press and drag icons, wire two parts by
 // two presses, type into a field; an oscilloscope on a circuit of its own,
 // and a main window stand-in that notes what part windows ask of it.
+#include <QByteArray>
 #include <QColor>
 #include <QPoint>
 #include <QString>
@@ -50,6 +51,11 @@ void drag(PartIcon* icon, QWidget* target, QPoint targetPos, QPoint grab = {-1, 
 void dragToField(TfrmBodyPlan& main, const char* name, QPoint at);
 // A wire by two presses: the source's output strip, then the sink's input strip.
 void wire(TfrmBodyPlan& main, const char* source, const char* sink);
+
+// A file's bytes (empty when it cannot be read), and bytes written as a
+// file's whole content (a failed open fails the test).
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
 
 // What the table holds, row by row: "Source>Sink" for every row with a name.
 QStringList connections(const ConnectionTable& table);

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QUrl>
 #include <deque>
@@ -19,6 +20,10 @@ MessageHook& messageHook() {
 }
 FileHook& fileHook() {
   static FileHook hook;
+  return hook;
+}
+QuestionHook& questionHook() {
+  static QuestionHook hook;
   return hook;
 }
 
@@ -84,6 +89,12 @@ void present(QWidget* parent, const QString& text) {
 
 }  // namespace
 
+void showStatusMessage(QWidget* from, const QString& text) {
+  if (!from || text.isEmpty()) return;
+  StatusMessageEvent tip(text);
+  QCoreApplication::sendEvent(from->window(), &tip);
+}
+
 void showMessage(QWidget* parent, const QString& fullText) {
   // Text from a file can be any length; a box laid out for megabytes of it
   // would keep the program busy for minutes.
@@ -123,6 +134,14 @@ int waitingMessages() {
   return static_cast<int>(reporter().waiting.size());
 }
 
+bool askQuestion(QWidget* parent, const QString& text) {
+  OpenWindow open;
+  if (questionHook()) return questionHook()(text);
+  QMessageBox box(QMessageBox::Question, QString(), boundedMessage(text), QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 QString chooseFile(QWidget* parent, const FileRequest& request) {
   OpenWindow open;
   if (fileHook()) return fileHook()(request);
@@ -153,12 +172,20 @@ void setMessageHook(MessageHook hook) {
 void setFileHook(FileHook hook) {
   fileHook() = std::move(hook);
 }
+void setQuestionHook(QuestionHook hook) {
+  questionHook() = std::move(hook);
+}
 
-DialogAnswers::DialogAnswers() : previousMessage_(messageHook()), previousFile_(fileHook()) {
+DialogAnswers::DialogAnswers()
+    : previousMessage_(messageHook()), previousFile_(fileHook()), previousQuestion_(questionHook()) {
   messageHook() = [this](const QString& text) { messages.append(text); };
   fileHook() = [this](const FileRequest& request) {
     fileRequests.append(request);
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+  };
+  questionHook() = [this](const QString& text) {
+    questions.append(text);
+    return !questionAnswers.isEmpty() && questionAnswers.takeFirst();
   };
 }
 
@@ -166,6 +193,7 @@ DialogAnswers::~DialogAnswers() {
   reporter().waiting.clear();
   messageHook() = std::move(previousMessage_);
   fileHook() = std::move(previousFile_);
+  questionHook() = std::move(previousQuestion_);
 }
 
 }  // namespace kinetra::ui

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/common/dialogs.h"
+
 namespace kinetra::ui {
 
 namespace {
@@ -22,6 +24,14 @@ QString qs(const std::string& s) {
 }
 
 }  // namespace
+
+bool enterInto(QWidget* field, kinetra::NumSpin& model, const QString& typed) {
+  const std::string text = typed.trimmed().toStdString();
+  const kinetra::Entry entry = model.enter(text);
+  if (entry == kinetra::Entry::Taken) return true;
+  showStatusMessage(field, qs(model.refusalText(entry, text)));
+  return false;
+}
 
 void setHint(QWidget* widget, const QString& hint) {
   const qsizetype bar = hint.indexOf(QLatin1Char('|'));
@@ -42,9 +52,22 @@ NumSpinWidget::NumSpinWidget(kinetra::NumSpin& model, QWidget* parent) : QAbstra
   setKeyboardTracking(false);
   setAccelerated(false);
   // A typed text goes to the model when the user confirms it or leaves the field.
-  connect(this, &QAbstractSpinBox::editingFinished, this, &NumSpinWidget::commitText);
+  connect(this, &QAbstractSpinBox::editingFinished, this, &NumSpinWidget::commitEdit);
   lineEdit()->installEventFilter(this);
+  setFieldHint(QString());
   refresh();
+}
+
+void NumSpinWidget::setFieldHint(const QString& hint) {
+  const QString limits = qs(model_.limitsText());
+  const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+  const QString shortHint = bar < 0 ? hint : hint.left(bar);
+  const QString longHint = bar < 0 ? hint : hint.mid(bar + 1);
+  auto withLimits = [&limits](const QString& text) {
+    return text.isEmpty() ? limits : text + QStringLiteral(" (") + limits + QLatin1Char(')');
+  };
+  setToolTip(withLimits(shortHint));
+  setStatusTip(withLimits(longHint));
 }
 
 void NumSpinWidget::refresh() {
@@ -66,20 +89,20 @@ void NumSpinWidget::restoreText(const QString& text) {
   if (model_.text() != before) emit edited();
 }
 
-void NumSpinWidget::commitText() {
-  const std::string typed = lineEdit()->text().trimmed().toStdString();
-  if (typed == shown_) return;
+void NumSpinWidget::commitEdit() {
+  const QString typed = lineEdit()->text();
+  if (typed.trimmed().toStdString() == shown_) return;
   const std::string before = model_.text();
-  model_.setText(typed);  // junk leaves the model as it was
-  // Always show the model's own text again: a value below the minimum is
-  // clamped, an unparsable entry goes back to the last value.
+  enterInto(this, model_, typed);
+  // Always show the model's own text again: the value rounded as it is
+  // used, or the last value after a refusal.
   shown_.clear();
   refresh();
   if (model_.text() != before) emit edited();
 }
 
 void NumSpinWidget::stepBy(int steps) {
-  commitText();
+  commitEdit();
   const std::string before = model_.text();
   for (int i = 0; i < steps; ++i) model_.stepUp();
   for (int i = 0; i > steps; --i) model_.stepDown();
@@ -97,15 +120,8 @@ QAbstractSpinBox::StepEnabled NumSpinWidget::stepEnabled() const {
 }
 
 QValidator::State NumSpinWidget::validate(QString& input, int&) const {
-  // Digits, one point, separators and a sign; the model judges the value.
-  int points = 0;
-  for (qsizetype i = 0; i < input.size(); ++i) {
-    const QChar c = input.at(i);
-    if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char(' ')) continue;
-    if (c == QLatin1Char('.') && ++points == 1) continue;
-    if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0) continue;
-    return QValidator::Invalid;
-  }
+  // Every key shows: dropping one silently ("1e9" became 19) takes a number
+  // the user never typed. The model judges the text when it is confirmed.
   double v = 0.0;
   return kinetra::parseFloat(input.toStdString(), model_.pattern(), v) ? QValidator::Acceptable
                                                                        : QValidator::Intermediate;

@@ -20,6 +20,9 @@ namespace kinetra::ui {
 
 // Splits a "short|long" hint and sets tooltip (short) and status tip (long).
 void setHint(QWidget* widget, const QString& hint);
+// A typed entry into a field that reads `model`'s numbers: true when the
+// model took it; otherwise the refusal goes to the status bar from `field`.
+bool enterInto(QWidget* field, kinetra::NumSpin& model, const QString& typed);
 
 class ControlView {
  public:
@@ -29,9 +32,12 @@ class ControlView {
 };
 
 // A spin field whose text is the model's text. Stepping and typing go through
-// the model, so its minimum, format and "changed only when the shown text
-// changes" rule hold whatever the user does. Clicking the field focuses it and
-// selects the whole text, so a click and a number replace the value.
+// the model, so its limits, format and "changed only when the shown text
+// changes" rule hold whatever the user does. Any text may be typed; when it is
+// confirmed (Enter, or leaving the field) a number the model cannot use is
+// refused in the status bar and the field shows its last value again. Clicking
+// the field focuses it and selects the whole text, so a click and a number
+// replace the value.
 class NumSpinWidget : public QAbstractSpinBox, public ControlView {
   Q_OBJECT
   // The shown text, as the property savers store and restore it; a restored
@@ -45,8 +51,16 @@ class NumSpinWidget : public QAbstractSpinBox, public ControlView {
   void restoreText(const QString& text);
   void refresh() override;
   void stepBy(int steps) override;
+  // The field's hint ("short|long", as setHint) with its limits added to
+  // both parts; without a call the hint states the limits alone.
+  void setFieldHint(const QString& hint);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+
+ public slots:
+  // Hands a typed text to the model now, as confirming it or leaving the
+  // field does (a save calls it on the field that has the focus).
+  void commitEdit();
 
  signals:
   // The user stepped or typed; the model has already taken the change.
@@ -58,7 +72,6 @@ class NumSpinWidget : public QAbstractSpinBox, public ControlView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void commitText();
   kinetra::NumSpin& model_;
   std::string shown_;
   bool selectOnRelease_ = false;

@@ -123,7 +123,7 @@ QGroupBox* PartFrameWidget::dimensionsGroup(kinetra::CableCompartment& cable, co
   fields->setHorizontalSpacing(4);
   fields->setVerticalSpacing(3);
   NumSpinWidget* length = spin(cable.nsLength, "nsLength", g);
-  setHint(length, QStringLiteral("Lengeth|Very short (0.01 cm) to quite long (0.1 cm) may reach 1.0 cm and more"));
+  length->setFieldHint(QStringLiteral("Lengeth|Very short (0.01 cm) to quite long (0.1 cm) may reach 1.0 cm and more"));
   NumSpinWidget* diameter = spin(cable.nsDiameter, "nsDiameter", g);
   fields->addWidget(label(QStringLiteral("Length [um]"), g), 0, 0);
   fields->addWidget(length, 0, 1);
@@ -181,7 +181,8 @@ void PartFrameWidget::stackParts(std::initializer_list<QWidget*> parts) {
 
 PartWindow::PartWindow(const QString& partName, PartFamily family, Part& part, Circuit& circuit, PartWindowHost& host,
                        QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A tool window of the main window: it stays above it when that is clicked.
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       partName_(partName),
       family_(family),

@@ -23,7 +23,8 @@ StepFrameWidget::StepFrameWidget(kinetra::StepPart& part, QWidget* parent)
   NumSpinWidget* nsCurrent = spin(f.nsCurrent, "nsCurrent", current);
   // Named for screen readers and the lab report: no label stands on their left.
   nsCurrent->setAccessibleName(QStringLiteral("Current"));
-  setHint(nsCurrent, QStringLiteral("Select Current|Choose the output from the constant current generator"));
+  nsCurrent->setFieldHint(
+      QStringLiteral("Select Current|Choose the output from the constant current generator, in steps of 0.1 pA"));
   cg->addWidget(nsCurrent, 0, 0);
   cg->addWidget(label(QStringLiteral("[pA]"), current), 0, 1, 1, 2);
   NumEditWidget* vOut = display(f.neVOut, "neVOut", current);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ui/common/combo_boxes.h"
 #include "ui/common/text.h"
 
 namespace kinetra::ui {
@@ -180,8 +181,12 @@ void processListBox(const Pass& p, QObject* c) {
 }
 
 // ---------------------------------------------------------------------------
-// Combo boxes: the items, then "Text" when the box is editable, "ItemIndex"
-// when it is a drop-down list.
+// Combo boxes: the items, then "Text" when the box is editable (or a list
+// stored by its text), "ItemIndex" when it is a drop-down list.
+
+bool storedAsText(const QComboBox& cb) {
+  return cb.isEditable() || cb.property(kStoredAsTextProperty).toBool();
+}
 
 void readComboBox(const Pass& p, QComboBox& cb, const QStringList& items) {
   if (storesItems(cb))
@@ -198,10 +203,17 @@ void readComboBox(const Pass& p, QComboBox& cb, const QStringList& items) {
       else
         cb.setCurrentIndex(std::min(index, cb.count() - 1));
     });
-  if (cb.isEditable())
+  if (cb.isEditable()) {
     cb.setCurrentText(fromStdString(p.file.ReadString(p.key, "Text", toStdString(cb.currentText()))));
-  else
+  } else if (storedAsText(cb)) {
+    // A text that names no item leaves the choice as it was.
+    const QString text = fromStdString(p.file.ReadString(p.key, "Text", toStdString(cb.currentText())));
+    cb.setProperty(kRestoredTextProperty, text);
+    const int index = cb.findText(text);
+    if (index >= 0) cb.setCurrentIndex(index);
+  } else {
     cb.setCurrentIndex(p.file.ReadInteger(p.key, "ItemIndex", cb.currentIndex()));
+  }
 }
 
 void processComboBox(const Pass& p, QObject* c) {
@@ -210,7 +222,7 @@ void processComboBox(const Pass& p, QObject* c) {
   for (int i = 0; i < cb.count(); ++i) items << cb.itemText(i);
   if (p.save()) {
     if (storesItems(cb)) p.file.WriteStrings(p.key, toStd(items));
-    if (cb.isEditable())
+    if (storedAsText(cb))
       p.file.WriteString(p.key, "Text", toStdString(cb.currentText()));
     else
       p.file.WriteInteger(p.key, "ItemIndex", cb.currentIndex());

@@ -25,8 +25,10 @@ using kinetra::store::FileError;
 
 namespace {
 
-void deleteFile(const QString& path) {
-  if (::unlink(QFile::encodeName(path).constData()) != 0) throw FileError(std::strerror(errno), path.toStdString());
+// With `goneIsDeleted`, a file that is not there counts as deleted.
+void deleteFile(const QString& path, bool goneIsDeleted = false) {
+  if (::unlink(QFile::encodeName(path).constData()) == 0 || (goneIsDeleted && errno == ENOENT)) return;
+  throw FileError(std::strerror(errno), path.toStdString());
 }
 
 }  // namespace
@@ -60,20 +62,18 @@ void PlanCommands::Load() {
 }
 
 void PlanCommands::LoadFile(const QString& chosen) {
-  // From here on this instance writes nothing, so it cannot overwrite the
-  // working file the next instance is about to read.
-  const bool wasDisabled = host_.store && host_.store->DisableAll();
-  if (host_.store) host_.store->SetDisableAll(true);
-  try {
-    replaceWorkingFile(chosen, workingFile_);
-  } catch (const FileError& e) {
-    // Nothing was replaced: this run goes on, and its work must still reach
-    // the working file (and any plan saved) as before.
-    if (host_.store) host_.store->SetDisableAll(wasDisabled);
-    reportFailure(QString::fromStdString(e.what()));
+  // The plan is read and checked as the command line checks it before
+  // anything is replaced: a file that is no plan leaves the working file, its
+  // backup and this run as they are, and the message names that file.
+  if (const QString refusal = openPlan(chosen, workingFile_); !refusal.isEmpty()) {
+    reportFailure(refusal);
     return;
   }
+  // From here on this instance writes nothing, so it cannot overwrite the
+  // working file the next instance is about to read.
+  if (host_.store) host_.store->SetDisableAll(true);
   if (host_.clearHistory) host_.clearHistory();
+  if (host_.workingFileReplaced) host_.workingFileReplaced();
 
   const bool restarted = !underDebugger() && startInstance && startInstance(QCoreApplication::applicationFilePath());
   if (!restarted) {
@@ -81,6 +81,22 @@ void PlanCommands::LoadFile(const QString& chosen) {
     showMessage(host_.window, QString::fromLatin1(kRestartMessage));
   }
   if (host_.window) host_.window->close();
+}
+
+bool PlanCommands::LoadFromOutside(const QString& plan) {
+  // Load has nothing to put the circuit on the field back with: changes not
+  // saved with SaveAs would be gone (the working file as last written stays
+  // as its backup).
+  if (host_.holdsCircuit && host_.holdsCircuit()) {
+    const QString question =
+        QStringLiteral(
+            "Open \"%1\" in place of the circuit on the field?\n\n"
+            "Changes not saved with SaveAs are lost; the working file as last written is kept as %2.bak.")
+            .arg(displayFileName(QFileInfo(plan).fileName()), QFileInfo(workingFile_).fileName());
+    if (!askQuestion(host_.window, question)) return false;
+  }
+  LoadFile(plan);
+  return true;
 }
 
 void PlanCommands::SaveAs() {
@@ -93,16 +109,16 @@ void PlanCommands::SaveAs() {
   const QString chosen = chooseFile(host_.window, request);
   if (chosen.isEmpty() || !host_.store) return;
 
-  // Only the main window is stored now; every other window's state in the
-  // plan is what it was at start (or at the last save).
-  if (host_.mainSaver) host_.mainSaver->SaveProperties();
-  // Kept: SaveAs has always held the program still for a second here, the
-  // user's sign that the plan is being written; nothing waits on it.
-  if (saveAsPauseMs > 0) QThread::msleep(static_cast<unsigned long>(saveAsPauseMs));
   // The user asked for this file: it is written even where the store holds
   // back its own saves, never just renamed to without a word.
   const bool disabled = host_.store->DisableAll();
   host_.store->SetDisableAll(false);
+  // Every window goes into the store as it is on screen now, a number still
+  // being typed included, so the plan holds what the user sees.
+  TPropSaveMain::saveAll(*host_.store);
+  // Kept: SaveAs has always held the program still for a second here, the
+  // user's sign that the plan is being written; nothing waits on it.
+  if (saveAsPauseMs > 0) QThread::msleep(static_cast<unsigned long>(saveAsPauseMs));
   try {
     // A plan saved over keeps what it held, one generation back.
     kinetra::store::keepBackup(chosen.toStdString());
@@ -126,7 +142,9 @@ void PlanCommands::Clear() {
   else
     clearField();
   try {
-    deleteFile(workingFile_);
+    // A working file that is not there (a second Clear, or none written yet)
+    // is as cleared as it can be; only a real refusal is worth a word.
+    deleteFile(workingFile_, true);
   } catch (const FileError& e) {
     reportFailure(QString::fromStdString(e.what()));
   }

@@ -1,9 +1,10 @@
 #pragma once
 // The commands of the "Body Plan" menu: Load, SaveAs, Clear and Delete. The
 // program always works on one working file; a plan file is a copy of it.
-// Loading copies a plan over the working file and starts the program again on
-// it; saving writes the whole store under a new name, which the store then
-// keeps for the rest of the run.
+// Loading checks a plan, copies it over the working file and starts the
+// program again on it; saving stores every window as it is on screen and
+// writes the whole store under a new name, which the store then keeps for the
+// rest of the run.
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -17,15 +18,12 @@ class TPropSaveFile;
 
 namespace kinetra::ui {
 
-class TPropSaveMain;
-
 class PlanCommands {
  public:
   // What the commands need of the main window.
   struct Host {
-    QWidget* window = nullptr;  // parent of the dialogs; closed by Load
-    kinetra::store::TPropSaveFile* store = nullptr;
-    TPropSaveMain* mainSaver = nullptr;  // the main window's saver, stored before SaveAs
+    QWidget* window = nullptr;                       // parent of the dialogs; closed by Load
+    kinetra::store::TPropSaveFile* store = nullptr;  // every window's saver bound to it is stored by SaveAs
     // Every icon on the field back to its palette group, its rows removed, wires redrawn.
     std::function<void()> returnPartsToPalette;
     // Smallest icon in front in the axon, dendrite, soma, step and synapse groups.
@@ -37,6 +35,10 @@ class PlanCommands {
     std::function<void()> clearHistory;
     // The store's file changed: the window names the plan now in use.
     std::function<void()> showPlanInUse;
+    // A plan replaced the working file: it is the file in use from now on.
+    std::function<void()> workingFileReplaced;
+    // Whether the field shows a circuit (parts on it or rows in the table).
+    std::function<bool()> holdsCircuit;
   };
 
   // `workingFile` is the file Load copies over and Clear deletes. The dialogs
@@ -45,8 +47,13 @@ class PlanCommands {
 
   void Load();
   // Load's work once a plan is chosen: `plan` becomes the working file and
-  // the program starts again on it (the examples menu comes in here too).
+  // the program starts again on it (the examples menu comes in here too). A
+  // file that is no plan is refused with a message, and nothing changes.
   void LoadFile(const QString& plan);
+  // A plan opened from outside (another start of the program was given it):
+  // as LoadFile, after asking when a circuit on the field would give way.
+  // Returns false when the user said no.
+  bool LoadFromOutside(const QString& plan);
   void SaveAs();
   void Clear();
   void Delete();

@@ -106,6 +106,19 @@ constexpr GridLookKey kGridLookKeys[] = {
     {"DrawingStyle", 1},
 };
 
+// A number typed into a field and not yet confirmed (the focus still in it)
+// is what the user sees, so it is taken before the window is stored. Only
+// the field that has the window's focus can hold one: every other field
+// took its text when the focus left it.
+void commitEditInProgress(QWidget& window) {
+  for (QObject* o = window.focusWidget(); o && o != &window; o = o->parent()) {
+    if (o->metaObject()->indexOfMethod(kCommitEditMethod) >= 0) {
+      QMetaObject::invokeMethod(o, "commitEdit", Qt::DirectConnection);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -412,8 +425,15 @@ void TPropSaveMain::pass(TPropSaveAction action, bool explicitPass) {
   if (!window_ || !store_) return;
   if (!explicitPass && store_->DisableAll()) return;
   TPropSaveFile& file = *store_;
+  if (action == TPropSaveAction::psaSave) commitEditInProgress(*window_);
   wasFormPosSaved_ = false;
   if (FormSavePos) formPosPass(action, file);
+  // Only bounds read are put back at the next activation: a save in the
+  // middle of a run (SaveAs) leaves the window wherever it goes next.
+  if (action == TPropSaveAction::psaRead) {
+    reapplyBounds_ = wasFormPosSaved_;
+    restoredBounds_ = formPosRect_;
+  }
   ctrlPosition_.ProcComps(action);
   stdCtrl_.ProcComps(action);
   for (auto& saver : extra_) saver->ProcComps(action);
@@ -455,7 +475,10 @@ void TPropSaveMain::formPosPass(TPropSaveAction action, TPropSaveFile& file) {
   if (action == TPropSaveAction::psaRead && isNormal(w) && hasFixedBorder(w) && w.size() != designed)
     w.setGeometry(QRect(w.pos(), designed));
   // Bounds from a larger screen, or nonsense, must not hide the window.
-  if (action == TPropSaveAction::psaRead && wasFormPosSaved_) fitRestoredWindow(w, desktopOverride());
+  if (action == TPropSaveAction::psaRead && wasFormPosSaved_) {
+    fitRestoredWindow(w, desktopOverride());
+    w.setProperty(kRestoredBoundsProperty, true);
+  }
   formPosRect_ = w.geometry();
 }
 
@@ -463,9 +486,9 @@ bool TPropSaveMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_ && event->type() == QEvent::WindowActivate) {
     // The window system may have moved the window while showing it; the
     // restored bounds and the maximised state are applied once more here.
-    if (wasFormPosSaved_) {
-      wasFormPosSaved_ = false;
-      window_->setGeometry(formPosRect_);
+    if (reapplyBounds_) {
+      reapplyBounds_ = false;
+      window_->setGeometry(restoredBounds_);
     }
     if (isMaximized_) {
       isMaximized_ = false;

@@ -36,6 +36,11 @@ enum class TPropSaveAction { psaRead, psaSave, psaDelete };
 // inside it. The part frames (PartFrameWidget) count as owners without it.
 inline constexpr const char* kOwnerProperty = "kinetraOwner";
 
+// A control that can hold typed text its value has not taken yet (a spin
+// field the user is typing into) offers this slot; a save pass calls it on
+// the control that has its window's focus, so the text typed is stored.
+inline constexpr const char* kCommitEditMethod = "commitEdit()";
+
 // What one window stores: its key and the component lists of its savers.
 struct WindowSaverKeys {
   QString formKey;                 // base of every section name ("frmStep_3")
@@ -210,7 +215,8 @@ class TPropSaveMain : public QObject {
   // of creation, so the main window writes last), then the store writes its
   // file (unless DisableAll).
   static void saveAllAndClose(kinetra::store::TPropSaveFile& store);
-  // The same without closing the store.
+  // The same without closing the store: every window as it is on screen now
+  // (SaveAs). Nothing is stored while the store's DisableAll is set.
   static void saveAll(kinetra::store::TPropSaveFile& store);
 
  protected:
@@ -227,6 +233,9 @@ class TPropSaveMain : public QObject {
   std::vector<std::unique_ptr<TCustomPropSave>> extra_;
   bool wasRead_ = false;
   bool wasFormPosSaved_ = false;
+  // The bounds a read restored, put back once at the next activation.
+  bool reapplyBounds_ = false;
+  QRect restoredBounds_;
   QRect formPosRect_;
   bool isMaximized_ = false;
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "sim/part_names.h"
+#include "sim/scope_probe.h"
 #include "store/text_codec.h"
 #include "ui/common/part_families.h"
 
@@ -154,6 +155,29 @@ OscilloscopeView readOscilloscopeView(TPropSaveFile& store) {
 void writeOscilloscopeView(TPropSaveFile& store, const OscilloscopeView& view) {
   store.WriteInteger(kOscilloscopeSection, "KeepLastSweep", view.keepLastSweep ? 1 : 0);
   store.WriteInteger(kOscilloscopeSection, "ColourBlindSafe", view.colourBlindSafe ? 1 : 0);
+}
+
+namespace {
+std::string scaleZoomKey(const std::string& probeName) {
+  // "Scope_Blue" -> "ScaleZoomBlue".
+  return "ScaleZoom" + probeName.substr(probeName.find('_') + 1);
+}
+}  // namespace
+
+std::optional<int> readScaleZoom(TPropSaveFile& store, const std::string& probeName) {
+  const std::string key = scaleZoomKey(probeName);
+  if (!store.ValueExists(kOscilloscopeSection, key)) return std::nullopt;
+  const std::int32_t v = store.ReadInteger(kOscilloscopeSection, key, 1);
+  if (!kinetra::isScaleZoom(v)) return std::nullopt;
+  return v;
+}
+
+void writeScaleZoom(TPropSaveFile& store, const std::string& probeName, int zoom) {
+  const std::string key = scaleZoomKey(probeName);
+  if (zoom == 1)
+    store.DeleteKey(kOscilloscopeSection, key);
+  else
+    store.WriteInteger(kOscilloscopeSection, key, zoom);
 }
 
 std::optional<int> readScopeSlowdown(TPropSaveFile& store) {

@@ -40,6 +40,13 @@ struct OscilloscopeView {
 OscilloscopeView readOscilloscopeView(kinetra::store::TPropSaveFile& store);
 void writeOscilloscopeView(kinetra::store::TPropSaveFile& store, const OscilloscopeView& view);
 
+// The vertical zoom of each probe's scale, in the oscilloscope's section:
+// "ScaleZoomBlue", "ScaleZoomRed", ... (2, 5, 10 or 20), written only while a
+// probe is zoomed. A plan without them (or a value that is no zoom) shows the
+// full scales, zoom 1; a reader that predates them ignores them.
+std::optional<int> readScaleZoom(kinetra::store::TPropSaveFile& store, const std::string& probeName);
+void writeScaleZoom(kinetra::store::TPropSaveFile& store, const std::string& probeName, int zoom);
+
 // The oscilloscope's slow motion, in its window section: milliseconds of real
 // time per tick (1 real time, 2, 4, 10). A plan without it runs in real time.
 std::optional<int> readScopeSlowdown(kinetra::store::TPropSaveFile& store);

@@ -67,14 +67,7 @@ QString workingFilePath() {
   return choice.path;
 }
 
-void replaceWorkingFile(const QString& plan, const QString& workingFile) {
-  // Read before the backup is made: the plan may be the backup itself.
-  const std::string bytes = kinetra::store::readWholeFile(plan.toStdString());
-  kinetra::store::keepBackup(workingFile.toStdString());
-  kinetra::store::writeFileAtomically(workingFile.toStdString(), bytes);
-}
-
-QString openPlanAtStart(const QString& plan, const QString& workingFile) {
+QString openPlan(const QString& plan, const QString& workingFile) {
   const std::string planBytes =
       fileNameBytes(plan.startsWith(QLatin1Char('/')) ? plan : QDir::currentPath() + '/' + plan);
   const std::string workingBytes = fileNameBytes(workingFile);
@@ -85,7 +78,8 @@ QString openPlanAtStart(const QString& plan, const QString& workingFile) {
   } catch (const FileError& e) {
     return displayFileName(fileNameFromBytes(e.what()));
   }
-  // What the store would say about it at start, said before anything is replaced.
+  // What the store would say about these very bytes at start, said before
+  // anything is replaced.
   {
     kinetra::store::TPropSaveFile probe;
     probe.SetDisableAll(true);
@@ -95,10 +89,18 @@ QString openPlanAtStart(const QString& plan, const QString& workingFile) {
     probe.OnMessage = [&refusal](const std::string& text) {
       if (refusal.empty()) refusal = text;
     };
-    probe.LoadFile(planBytes);
+    probe.LoadContent(planBytes, bytes);
     if (!refusal.empty()) return displayFileName(fileNameFromBytes(refusal));
   }
+  // Already the working circuit (the plan last in use, written at exit):
+  // the backup keeps the circuit it held before.
   try {
+    if (kinetra::store::fileExists(workingBytes) && kinetra::store::readWholeFile(workingBytes) == bytes) return {};
+  } catch (const FileError&) {
+    // Unreadable: replaced below, or the write says why not.
+  }
+  try {
+    // Read before the backup is made: the plan may be the backup itself.
     kinetra::store::keepBackup(workingBytes);
     kinetra::store::writeFileAtomically(workingBytes, bytes);
   } catch (const FileError& e) {

@@ -28,18 +28,16 @@ WorkingFileChoice chooseWorkingFile(const QString& programFolder, bool installed
 // and the notice shown once start-up is over.
 QString workingFilePath();
 
-// Makes `plan` the working file: its bytes are read first, then the working
-// file is kept as its backup (default.ini.bak), then replaced in one step. So
-// loading the backup itself swaps the two, and a plan that cannot be read
-// leaves both files as they were. Throws FileError.
-void replaceWorkingFile(const QString& plan, const QString& workingFile);
-
-// A plan named on the command line, before any window reads the working file:
-// as Load copies it, except that a file the store could not read is refused
-// too, so the working circuit stays as it was. Returns the message for the
-// user ("" when the plan is now the working file). Opening the working file
-// itself changes nothing.
-QString openPlanAtStart(const QString& plan, const QString& workingFile);
+// Makes `plan` the working file, for "Load" and for a plan named on the
+// command line. The plan is read once and checked as the store will read it
+// at the next start; only then is the working file kept as its backup
+// (default.ini.bak) and replaced in one step by those same bytes. So loading
+// the backup itself swaps the two, and opening the working file itself,
+// or a plan that holds just what it holds, changes nothing. Returns the message for the user, naming the plan ("" when
+// the plan is now the working file): a file that cannot be read, that is no
+// plan or that the store would take only in part, and a working file that
+// cannot be kept, all leave the working file and its backup as they were.
+QString openPlan(const QString& plan, const QString& workingFile);
 // Sets the store up as the program's one store: the working file, compressed,
 // registered as the process-wide store, its messages shown in message boxes,
 // saving at exit as saveAtExit does. Loading is left to the caller

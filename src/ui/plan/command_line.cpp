@@ -44,7 +44,10 @@ QString commandLineUsage() {
       "  -v, --version  show the program's version\n"
       "\n"
       "The working circuit is default.ini in the user's data folder (~/.local/share/Kinetra)\n"
-      "when the program is installed, and beside the program when it runs from its build folder.\n");
+      "when the program is installed, and beside the program when it runs from its build folder.\n"
+      "Without PLAN the plan last saved with SaveAs is reopened. When Kinetra already runs on\n"
+      "the working file, PLAN is handed to it (it asks before replacing a circuit) and this\n"
+      "start ends.\n");
 }
 
 QString versionText() {

@@ -42,7 +42,7 @@ void FieldSelection::buildPopup() {
     const bool change = changeMode_->isChecked();
     dragMode_->setChecked(false);
     hideGroupSet();
-    if (change && window_.links().groupSet) window_.links().groupSet->show();
+    if (change) window_.showWindowBeside(window_.links().groupSet);
     changeMode_->setChecked(false);
   });
   connect(dragMode_, &QAction::triggered, this, [this] {
@@ -127,7 +127,7 @@ void FieldSelection::handOver() {
     if (qobject_cast<PartIcon*>(control)) groupSet->SH()->Attach(control);
     groupSet->Attach(control);
   }
-  if (window_.links().groupSet) window_.links().groupSet->show();
+  window_.showWindowBeside(window_.links().groupSet);
 }
 
 }  // namespace kinetra::ui

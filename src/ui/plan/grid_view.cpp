@@ -4,6 +4,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 namespace kinetra::ui {
 
@@ -97,8 +100,19 @@ ConnectionGridView::ConnectionGridView(ConnectionTable& table, QWidget* parent)
   const int widths[ConnectionTable::kColCount] = {30, 70, 70, 40, 69, 57, 57, 56, 44, 44};
   for (int c = 0; c < ConnectionTable::kColCount; ++c) setColumnWidth(c, widths[c]);
   setFixedWidth(kTableWidth);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+    if (column <= ConnectionTable::ColIsps) emit marksWidthChanged();
+  });
   setWordWrap(false);
   setCornerButtonEnabled(false);
+}
+
+int ConnectionGridView::widthShowingMarks() const {
+  int columns = 0;
+  for (int c = 0; c <= ConnectionTable::ColIsps; ++c) columns += columnWidth(c);
+  // The vertical scroll bar is always there: 119 rows never fit.
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+  return std::min(kMaxTableWidth, columns + scrollBar + 2 * frameWidth());
 }
 
 int ConnectionGridView::currentTableRow() const {

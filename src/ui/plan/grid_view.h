@@ -35,7 +35,10 @@ class ConnectionGridView : public QTableView, public GridAccessSource {
   Q_OBJECT
  public:
   static constexpr int kRowHeight = 22;
+  // The table's width where the window has no room for more, and the widest
+  // it grows to show its columns up to "ISPS".
   static constexpr int kTableWidth = 190;
+  static constexpr int kMaxTableWidth = 400;
 
   explicit ConnectionGridView(ConnectionTable& table, QWidget* parent = nullptr);
 
@@ -47,6 +50,9 @@ class ConnectionGridView : public QTableView, public GridAccessSource {
   std::pair<int, int> tableCellAt(const QPoint& viewportPos) const;
 
   std::unique_ptr<GridAccess> gridAccess() override;
+  // The width that shows the columns from "#" to "ISPS" (as their widths
+  // stand), so the mark a click sets is in sight without scrolling sideways.
+  int widthShowingMarks() const;
 
  signals:
   // A cell was clicked (released where it was pressed, no row drag).
@@ -56,6 +62,8 @@ class ConnectionGridView : public QTableView, public GridAccessSource {
   void deleteRowRequested(int row);
   // A row was dragged from `from` and dropped on row `to`.
   void rowDropped(int from, int to);
+  // A column up to "ISPS" changed its width (a plan's widths, or the user's).
+  void marksWidthChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -23,9 +23,6 @@ void IconMouse::iconPressed(PartIcon& icon, QMouseEvent& event) {
   const bool onField = window_.isOnField(icon);
   if (event.button() == Qt::LeftButton && !onField) {
     drag_.arm(icon, event, QApplication::startDragDistance());
-    if (icon.family() == PartFamily::Scope && window_.links().showScopeScale) {
-      window_.links().showScopeScale(kinetra::scopeProbeStyle(icon.name().toStdString()).scale());
-    }
   } else if (event.button() == Qt::RightButton) {
     window_.partWindows().openOnField(icon);
   } else if (event.button() == Qt::LeftButton || event.button() == Qt::MiddleButton) {

@@ -14,9 +14,11 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <algorithm>
 
 #include "sim/dispatcher.h"
 #include "sim/part_factory.h"
+#include "sim/scope_probe.h"
 #include "store/prop_save_file.h"
 #include "ui/common/colours.h"
 #include "ui/common/data_paths.h"
@@ -24,6 +26,9 @@
 #include "ui/common/dialogs.h"
 #include "ui/common/file_names.h"
 #include "ui/common/part_families.h"
+#include "ui/common/text.h"
+#include "ui/common/window_bounds.h"
+#include "ui/persistence/last_plan.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
 #include "ui/persistence/saver_keys.h"
@@ -71,8 +76,12 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
   workingFile_ = options.workingFile;
   examplesFolder_ = kinetra::ui::examplesFolder();
   readOnly_ = options.readOnly;
+  rememberPlan_ = options.rememberPlan && !readOnly_;
   configureWorkingStore(*store_, workingFile_);
   store_->LoadAtStart();
+  // The plan last in use, reopened: its content is in the working file now,
+  // and this run saves to it as it would after SaveAs.
+  if (!options.planInUse.isEmpty()) store_->SetFileName(fileNameBytes(options.planInUse));
   rules_ = std::make_unique<kinetra::ConnectionRules>(circuit_->Grid);
   rules_->drawWires = [this] { DrawWires(); };
   dispatcher_ = std::make_unique<kinetra::TickDispatcher>(*circuit_);
@@ -261,6 +270,16 @@ void TfrmBodyPlan::buildMenus() {
   QAction* dce = add(setup, "mnuDCE", "Drag/Change Enable");
   connect(dce, &QAction::triggered, this, [this] { selection_->enablePopup(); });
 
+  // The oscilloscope's close box only minimises it; here it comes back, from
+  // every window of the program.
+  QMenu* windows = bar->addMenu("Window");
+  windows->setObjectName("mnuWindow");
+  windows->menuAction()->setObjectName("mnuWindow");
+  QAction* scope = add(windows, "mnuOscilloscope", "Oscilloscope", "Oscilloscope|Bring the oscilloscope to the front");
+  scope->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  scope->setShortcutContext(Qt::ApplicationShortcut);
+  connect(scope, &QAction::triggered, this, [this] { showOscilloscope(); });
+
   buildHelpMenu(bar->addMenu("Help"), *this);
 
   // The field's popup comes with the selection its modes drive.
@@ -302,6 +321,7 @@ void TfrmBodyPlan::buildIcons() {
 }
 
 void TfrmBodyPlan::connectGrid() {
+  connect(grid_, &ConnectionGridView::marksWidthChanged, this, [this] { fitTableWidth(); });
   // A row as a step's text names it: its connection, or its number when it has none.
   auto rowText = [this](int row) {
     const kinetra::TConnect c = circuit_->Grid.getConnection(row);
@@ -369,7 +389,42 @@ void TfrmBodyPlan::showPlanInUse() {
 }
 
 void TfrmBodyPlan::setStatusText(int panel, const QString& text) {
-  if (panel >= 0 && panel < kStatusPanelCount) panels_[panel]->setText(text);
+  if (panel < 0 || panel >= kStatusPanelCount) return;
+  panels_[panel]->setText(text);
+  if (panel == kMessagePanel) showWholeMessage(text);
+}
+
+void TfrmBodyPlan::showHint(const QString& text) {
+  panels_[kMessagePanel]->setText(text);
+  panels_[kMessagePanel]->setToolTip(text.trimmed());
+}
+
+void TfrmBodyPlan::showStatusTip(QEvent* event, const QString& tip) {
+  if (dynamic_cast<StatusMessageEvent*>(event))
+    setStatusText(kMessagePanel, tip);
+  else
+    showHint(tip);
+}
+
+void TfrmBodyPlan::showWholeMessage(const QString& text) {
+  QLabel* panel = panels_[kMessagePanel];
+  panel->setToolTip(text.trimmed());
+  // A message wider than its panel (a narrow window, a long refusal) is
+  // shown across the whole bar for a while, long enough to read it; the
+  // panel keeps it, whole in its tooltip.
+  const QString whole = text.trimmed();
+  // Before the window is shown the panels have no width yet, and the bar
+  // would paint the message over them once they show.
+  if (!isVisible() || whole.isEmpty() ||
+      panel->fontMetrics().horizontalAdvance(whole) <= panel->contentsRect().width()) {
+    statusBar()->clearMessage();
+    return;
+  }
+  constexpr int kLeastReadingMs = 8000;
+  constexpr int kReadingMsPerCharacter = 100;
+  statusBar()->showMessage(
+      whole,
+      std::max(kLeastReadingMs, kReadingMsPerCharacter * static_cast<int>(std::min<qsizetype>(whole.size(), 500))));
 }
 
 QAction* TfrmBodyPlan::menuItem(const QString& name) const {
@@ -381,6 +436,16 @@ QAction* TfrmBodyPlan::menuItem(const QString& name) const {
 void TfrmBodyPlan::setLinks(Links links) {
   links_ = std::move(links);
   if (links_.groupSet) links_.groupSet->addActions({history_->undoAction(), history_->redoAction()});
+  showScopeScales();
+}
+
+void TfrmBodyPlan::showScopeScales() {
+  if (!links_.showScopeScale) return;
+  for (const kinetra::ScopeProbeStyle& style : kinetra::scopeProbeStyles()) {
+    const PartIcon* ic = icon(latin1(style.partName));
+    const auto* probe = dynamic_cast<const kinetra::ScopeProbePart*>(circuit_->directory.existing(style.partName));
+    links_.showScopeScale(style.scale(), ic && isOnField(*ic) && probe && probe->cbOn());
+  }
 }
 
 QMenu* TfrmBodyPlan::fieldPopup() const {
@@ -413,13 +478,29 @@ PlanCommands::Host TfrmBodyPlan::planCommandsHost() {
   PlanCommands::Host host;
   host.window = this;
   host.store = store_.get();
-  host.mainSaver = saver_;
   host.returnPartsToPalette = [this] { ReturnPartsToPalette(); };
   host.restackPalettes = [this] { placement_->restackPalettes(); };
   host.setStatusText = [this](int panel, const QString& text) { setStatusText(panel, text); };
   host.recordEdit = [this](const QString& text, const std::function<void()>& edit) { history_->record(text, edit); };
   host.clearHistory = [this] { history_->clear(); };
-  host.showPlanInUse = [this] { showPlanInUse(); };
+  host.showPlanInUse = [this] {
+    showPlanInUse();
+    if (!rememberPlan_) return;
+    const QString inUse = fileNameFromBytes(store_->GetFileName());
+    rememberPlan(sameFile(inUse, workingFile_) ? QString() : inUse);
+  };
+  host.workingFileReplaced = [this] {
+    if (rememberPlan_) rememberPlan({});
+  };
+  host.holdsCircuit = [this] {
+    for (int row = 1; row < kinetra::ConnectionTable::kRowCount; ++row) {
+      const kinetra::TConnect c = circuit_->Grid.getConnection(row);
+      if (!c.Source.empty() || !c.Sink.empty()) return true;
+    }
+    for (PartIcon* ic : icons_)
+      if (isOnField(*ic)) return true;
+    return false;
+  };
   return host;
 }
 
@@ -451,8 +532,17 @@ void TfrmBodyPlan::saveStateAtExit() {
   TPropSaveMain::saveAllAndClose(*store_);
 }
 
+void TfrmBodyPlan::showOscilloscope() {
+  QWidget* osc = links_.oscilloscope;
+  if (!osc) return;
+  osc->setWindowState(osc->windowState() & ~Qt::WindowMinimized);
+  osc->show();
+  bringToFront(osc);
+}
+
 void TfrmBodyPlan::showWindowBeside(QWidget* window) {
   if (!window) return;
+  placeOnScreenOf(*window, *this, field_->mapToGlobal(QPoint(0, 0)));
   window->show();
   bringToFront(window);
 }
@@ -544,7 +634,7 @@ bool TfrmBodyPlan::event(QEvent* event) {
       // Long hints go to the message panel; leaving a hinted control (an
       // empty tip) keeps the last message readable.
       const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-      if (!tip.isEmpty()) setStatusText(kMessagePanel, tip);
+      if (!tip.isEmpty()) showStatusTip(event, tip);
       return true;
     }
     default:
@@ -559,7 +649,12 @@ bool TfrmBodyPlan::eventFilter(QObject* watched, QEvent* event) {
     // of every other window reach the message panel when they arrive at it.
     auto* w = qobject_cast<QWidget*>(watched);
     const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-    if (w && w->isWindow() && !tip.isEmpty()) setStatusText(kMessagePanel, tip);
+    if (w && w->isWindow() && !tip.isEmpty()) showStatusTip(event, tip);
+  }
+  if (event->type() == QEvent::ParentChange) {
+    // A probe's icon went onto the field or back to the palette (placed,
+    // docked, undone, cleared, restored): its scale follows.
+    if (auto* ic = qobject_cast<PartIcon*>(watched); ic && ic->family() == PartFamily::Scope) showScopeScales();
   }
   if (event->type() == QEvent::ToolTip && !hintsOn()) {
     auto* w = qobject_cast<QWidget*>(watched);
@@ -589,8 +684,19 @@ void TfrmBodyPlan::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmBodyPlan::resizeEvent(QResizeEvent* event) {
+  fitTableWidth();
   QMainWindow::resizeEvent(event);
   DrawWires();
+}
+
+void TfrmBodyPlan::fitTableWidth() {
+  // The table shows its columns up to "ISPS" where the field keeps room to
+  // build in (at the designed size, and side by side with the oscilloscope
+  // on a 1600-pixel screen); a narrower window gives the field the room, and
+  // the table scrolls.
+  constexpr int kLeastFieldWidth = 460;
+  const int room = width() - palette_->width() - kLeastFieldWidth;
+  grid_->setFixedWidth(std::max(ConnectionGridView::kTableWidth, std::min(grid_->widthShowingMarks(), room)));
 }
 
 }  // namespace kinetra::ui

@@ -97,6 +97,8 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public HelpHost 
   const QString& designedCaption() const { return designedCaption_; }
 
   QString statusText(int panel) const;
+  // A message (kMessagePanel) too wide for its panel is shown whole across
+  // the bar for a while; hover hints stay in the panel.
   void setStatusText(int panel, const QString& text);
   // A menu item by its component name ("mnuGrid", "STDP", ...).
   QAction* menuItem(const QString& name) const;
@@ -119,11 +121,15 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public HelpHost 
     QPointer<QWidget> ipsp;
     QPointer<QWidget> neuronSelect;
     QPointer<QWidget> groupSet;
-    // Makes vertical scale n (1 blue, 2 red, 3 green, 4 black) of the chart visible.
-    std::function<void(int scale)> showScopeScale;
+    // Shows or hides vertical scale n (1 blue, 2 red, 3 green, 4 black) of the chart.
+    std::function<void(int scale, bool visible)> showScopeScale;
   };
   // The group set window also takes the Undo and Redo keys.
   void setLinks(Links links);
+  // A probe's scale shows while the probe is on the field and switched on,
+  // so the chart carries only the scales a trace can be read against; the
+  // scales follow every move of a probe's icon between palette and field.
+  void showScopeScales();
   const Links& links() const { return links_; }
 
   // --- the plan editor (the handlers forward to the tools) -----------------
@@ -158,6 +164,12 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public HelpHost 
                       std::optional<QColor> font) override;
   void recordEdit(const QString& text, const std::function<void()>& edit, const QStringList& parts = {}) override;
 
+  // Shows a setup window (Neuron Select, IPSP, the group set) wholly on the
+  // screen that holds this window: where it was, or cascaded over the field.
+  void showWindowBeside(QWidget* window);
+  // Window ▸ Oscilloscope: the oscilloscope, minimised or covered, in front.
+  void showOscilloscope();
+
   bool hintsOn() const;
   void mnuHintsClick();
 
@@ -183,8 +195,14 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public HelpHost 
   void buildMenus();
   void buildStatusBar();
   void buildIcons();
+  void showWholeMessage(const QString& text);
+  // A hover hint: the message panel only.
+  void showHint(const QString& text);
+  // A status tip from any window: a message (showStatusMessage) is shown whole, a hover hint in its panel.
+  void showStatusTip(QEvent* event, const QString& tip);
+  // The connection table as wide as its columns up to "ISPS", where the field keeps its room.
+  void fitTableWidth();
   void connectGrid();
-  void showWindowBeside(QWidget* window);
   // What the plan commands reach of this window.
   PlanCommands::Host planCommandsHost();
 
@@ -194,6 +212,7 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public HelpHost 
   QString designedCaption_;
   QString examplesFolder_;
   bool readOnly_ = false;
+  bool rememberPlan_ = false;  // the plan in use goes to the user's settings
   bool exitSaved_ = false;
   TPropSaveMain* saver_ = nullptr;
   std::unique_ptr<PlanCommands> planCommands_;

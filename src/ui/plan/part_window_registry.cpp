@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "sim/part_names.h"
+#include "ui/common/window_bounds.h"
 #include "ui/common/windows.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/part_icon.h"
@@ -52,19 +53,17 @@ void PartWindowRegistry::openOnField(PartIcon& icon) {
   PlanField* field = window_.pnlField();
   if (w->isVisible()) w->hide();
   if (!w->testAttribute(Qt::WA_Resized)) w->adjustSize();
-  const QSize size = w->frameGeometry().size();
   // Field coordinates; the icon's own coordinates are taken as they are, also
   // when it still sits in its palette group.
-  int left = icon.x();
-  int top = icon.y() + icon.height() + 5;
-  while (top + size.height() > field->height()) top -= 35;
-  if (left + size.width() > field->width())
-    while (left + size.width() + 5 > field->width()) left -= 5;
-  const QPoint global = field->mapToGlobal(QPoint(left, top));
+  const QRect anchor(field->mapToGlobal(icon.pos()), icon.size());
+  const QRect fieldArea(field->mapToGlobal(QPoint(0, 0)), field->size());
+  const QRect bounds =
+      boundsBesideAnchor(anchor, w->size(), frameMarginsOf(*w, &window_), fieldArea, availableAreaOf(&window_));
   if (w->isWindow())
-    w->move(global);
+    w->setGeometry(bounds);
   else
-    w->move(w->parentWidget() ? w->parentWidget()->mapFromGlobal(global) : global);
+    w->setGeometry(QRect(w->parentWidget() ? w->parentWidget()->mapFromGlobal(bounds.topLeft()) : bounds.topLeft(),
+                         bounds.size()));
   w->show();
   bringToFront(w);
 }

@@ -28,7 +28,8 @@ class PartWindowRegistry {
   // Throws kinetra::ClassNotFound for a name that is not a part.
   QWidget* partWindow(const QString& partName);
   QWidget* existing(const QString& partName) const;
-  // Opens the part's window beside its icon, kept inside the field.
+  // Opens the part's window beside its icon: inside the field where it fits, and
+  // wholly on the screen that holds the main window, title bar included.
   void openOnField(PartIcon& icon);
   // The window runs what it does on showing, but never appears.
   static void prepare(QWidget* window);

@@ -1,6 +1,8 @@
 #include "ui/plan/startup.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -9,10 +11,13 @@
 #include <utility>
 
 #include "sim/part_names.h"
+#include "sim/scope_probe.h"
 #include "store/file_io.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/file_names.h"
 #include "ui/parts/part_window.h"
+#include "ui/persistence/last_plan.h"
+#include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
 #include "ui/persistence/saver_keys.h"
 #include "ui/persistence/working_store.h"
@@ -30,7 +35,7 @@
 namespace kinetra::ui {
 
 QWidget* createPlaceholderWindow(const QString& objectName, const QString& caption, QWidget* parent) {
-  auto* w = new QWidget(parent, Qt::Window);
+  auto* w = new QWidget(parent, Qt::Tool);
   w->setObjectName(objectName);
   w->setWindowTitle(caption);
   w->resize(220, 160);
@@ -135,13 +140,21 @@ FirstStartPlacement firstStartPlacement(const QWidget& main, const QWidget& osci
 }
 
 ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hold_(std::make_unique<MessageHold>()) {
-  const StartupOptions options = resolvedStartupOptions(startOptions);
+  StartupOptions options = resolvedStartupOptions(startOptions);
+  options.rememberPlan = options.rememberPlan && !options.readOnly;
   // What a save cut short by a kill left behind; the runner writes nothing.
   if (!options.readOnly) {
     kinetra::store::removeStaleTemporaries(fileNameBytes(options.workingFile));
     if (!options.plan.isEmpty()) kinetra::store::removeStaleTemporaries(fileNameBytes(options.plan));
   }
-  if (!options.plan.isEmpty()) planMessage_ = openPlanAtStart(options.plan, options.workingFile);
+  if (!options.plan.isEmpty()) planMessage_ = openPlan(options.plan, options.workingFile);
+  if (options.rememberPlan) {
+    // A plan on the command line is the working circuit now, and the file in use.
+    if (!options.plan.isEmpty() && planMessage_.isEmpty())
+      rememberPlan({});
+    else
+      reopenLastPlan(options);
+  }
   firstStart_ = !kinetra::store::fileExists(fileNameBytes(options.workingFile));
 
   // 1: the main window; it registers the part classes while it is made.
@@ -163,10 +176,15 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
     osc->setProbePalette(view.colourBlindSafe ? kinetra::ProbePalette::ColourBlindSafe
                                               : kinetra::ProbePalette::Classic);
     if (const std::optional<int> slowdown = readScopeSlowdown(main.PropSaveFile1())) osc->setSlowdown(*slowdown);
-    saver->OnSaveProperties = [osc](kinetra::store::TPropSaveFile& file, const std::string&) {
+    saver->OnSaveProperties = [osc, &main](kinetra::store::TPropSaveFile& file, const std::string&) {
       writeOscilloscopeView(file,
                             {osc->keepLastSweep(), osc->probePalette() == kinetra::ProbePalette::ColourBlindSafe});
       writeScopeSlowdown(file, osc->slowdown());
+      for (const kinetra::ScopeProbeStyle& style : kinetra::scopeProbeStyles()) {
+        const std::string name(style.partName);
+        const auto* probe = dynamic_cast<const kinetra::ScopeProbePart*>(main.circuit().directory.existing(name));
+        writeScaleZoom(file, name, probe ? probe->zoom() : 1);
+      }
     };
   }
   osc->FormCreate();
@@ -222,18 +240,34 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
     created(QString::fromStdString(className(order[i])), main.partWindow(name));
   }
 
+  // The probes' zooms, once the probes and the neuron type's scales exist.
+  for (const kinetra::ScopeProbeStyle& style : kinetra::scopeProbeStyles()) {
+    const std::string name(style.partName);
+    if (const std::optional<int> zoom = readScaleZoom(main.PropSaveFile1(), name))
+      if (auto* probe = dynamic_cast<kinetra::ScopeProbePart*>(main.circuit().directory.existing(name)))
+        probe->setZoom(*zoom);
+  }
+
   TfrmBodyPlan::Links links;
   links.oscilloscope = oscilloscope_;
   links.ipsp = ipsp_;
   links.neuronSelect = neuronSelect_;
   links.groupSet = groupSet_;
-  links.showScopeScale = [osc](int scale) { osc->Scope().SetScaleVisible(scale, true); };
+  links.showScopeScale = [osc](int scale, bool visible) { osc->Scope().SetScaleVisible(scale, visible); };
   main.setLinks(std::move(links));
   // A fault in every tick opened its box once; how often it came since shows
   // in the message panel.
   QObject::connect(osc, &TfrmOscilloscope::tickErrorRepeated, &main, [&main](const QString& text, quint64 times) {
     main.setStatusText(TfrmBodyPlan::kMessagePanel, QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
                                                         QStringLiteral(" (%1 times)").arg(times));
+  });
+
+  // The close box minimised the oscilloscope: where it is now.
+  QObject::connect(osc, &TfrmOscilloscope::minimisedByClose, &main, [&main] {
+    const QAction* item = main.menuItem(QStringLiteral("mnuOscilloscope"));
+    main.setStatusText(TfrmBodyPlan::kMessagePanel,
+                       QStringLiteral("The oscilloscope is minimised: Window \u25B8 Oscilloscope (%1) brings it back.")
+                           .arg(item->shortcut().toString(QKeySequence::NativeText)));
   });
 
   // "Lab report..." from the menu and from the oscilloscope.
@@ -243,6 +277,7 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
 
   // Said over the window it concerns, once start-up is over.
   if (!planMessage_.isEmpty()) showMessage(&main, planMessage_);
+  if (!reopenMessage_.isEmpty()) main.setStatusText(TfrmBodyPlan::kMessagePanel, reopenMessage_);
   if (options.show) {
     if (firstStart_) placeForFirstStart(main, *oscilloscope_);
     oscilloscope_->show();
@@ -269,6 +304,54 @@ ApplicationWindows::~ApplicationWindows() {
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
     if (*it && it->data() != main_.get()) delete it->data();
   main_.reset();
+}
+
+void ApplicationWindows::reopenLastPlan(StartupOptions& options) {
+  const QString last = rememberedPlan();
+  if (last.isEmpty() || sameFile(last, options.workingFile)) return;
+  // Read and checked before the working file is touched, as a plan named on
+  // the command line is; the plan's own content wins over the copy in the
+  // working file, which is kept as its backup where the two differ.
+  kinetra::store::removeStaleTemporaries(fileNameBytes(last));
+  const QString problem = openPlan(last, options.workingFile);
+  if (problem.isEmpty()) {
+    options.planInUse = last;
+    return;
+  }
+  rememberPlan({});
+  reopenMessage_ = QStringLiteral("The plan last in use was not reopened (%1); the working file %2 is in use.")
+                       .arg(QString(problem).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                            QFileInfo(options.workingFile).fileName());
+}
+
+void ApplicationWindows::takeHandedOverPlan(const QString& plan) {
+  TfrmBodyPlan& main = *main_;
+  if (main.isMinimized())
+    main.showNormal();
+  else
+    main.show();
+  bringToFront(&main);
+  if (plan.isEmpty()) return;
+  handedOver_ << plan;
+  openHandedOverPlans();
+}
+
+void ApplicationWindows::openHandedOverPlans() {
+  if (handedOver_.isEmpty()) return;
+  // A box or a dialog the user has open (or start-up) comes first; the plan
+  // waits for it rather than pulling the circuit away under it.
+  if (hold_ || QApplication::activeModalWidget() || waitingMessages() > 0) {
+    QTimer::singleShot(200, main_.get(), [this] { openHandedOverPlans(); });
+    return;
+  }
+  const QString plan = handedOver_.takeFirst();
+  // A plan opened restarts the program; any others handed over meanwhile go
+  // with it, as the user can open them again.
+  if (main_->planCommands().LoadFromOutside(plan) && !main_->isVisible()) {
+    handedOver_.clear();
+    return;
+  }
+  if (!handedOver_.isEmpty()) QTimer::singleShot(0, main_.get(), [this] { openHandedOverPlans(); });
 }
 
 LabReportSources ApplicationWindows::labReportSources() {

@@ -42,6 +42,14 @@ struct StartupOptions {
   // plan panel; a plan that cannot be read leaves the working file alone and
   // is reported once the main window is up.
   QString plan = {};
+  // The plan in use is kept in the user's settings and reopened at the next
+  // start (the program does; tests may, the runner never does). A plan on
+  // the command line wins over it; one that has gone since, or is no longer a
+  // plan, leaves the working file in use, and the status bar says so.
+  bool rememberPlan = false;
+  // Set by the start-up: the plan reopened, already copied to the working
+  // file; the store saves to it from the start.
+  QString planInUse = {};
 };
 
 // What a start that names no working file uses: workingFilePath(), written at
@@ -83,6 +91,12 @@ class ApplicationWindows {
   TfrmBodyPlan& mainWindow() const { return *main_; }
   // Why the plan given at start was not opened ("" when it was, or none was given).
   const QString& planMessage() const { return planMessage_; }
+  // Why the plan last in use was not reopened ("" when it was, or there was none).
+  const QString& reopenMessage() const { return reopenMessage_; }
+  // Another start on the working file handed `plan` over ("" for none): the
+  // main window comes forward, and the plan opens as Load opens one, after
+  // asking when a circuit on the field would give way.
+  void takeHandedOverPlan(const QString& plan);
   // True when the start found no working file: the program's very first start
   // (or one after the file was deleted).
   bool firstStart() const { return firstStart_; }
@@ -102,6 +116,8 @@ class ApplicationWindows {
 
  private:
   void created(const QString& className, QWidget* window);
+  void reopenLastPlan(StartupOptions& options);
+  void openHandedOverPlans();
 
   // Messages wait until start-up is over: the windows are built and, when
   // shown, the main window has put the plan's icons on the field.
@@ -113,6 +129,8 @@ class ApplicationWindows {
   QPointer<QWidget> groupSet_;
   QStringList classes_;
   QString planMessage_;
+  QString reopenMessage_;
+  QStringList handedOver_;  // plans waiting until no dialog is open
   bool firstStart_ = false;
   std::vector<QPointer<QWidget>> windows_;
 };

@@ -213,8 +213,9 @@ std::vector<ReportTable> partSettings(const LabReportSources& s, const std::vect
 ReportTable readOutTable(TfrmOscilloscope& osc) {
   ReportTable table;
   table.caption = QStringLiteral("Read-outs");
-  table.header << QStringLiteral("Probe") << QStringLiteral("Spikes") << QStringLiteral("Rate")
-               << QStringLiteral("\u0394t") << QStringLiteral("\u0394V") << QStringLiteral("1/\u0394t");
+  table.header << QStringLiteral("Probe") << QStringLiteral("Spikes") << QStringLiteral("Rate over range")
+               << QStringLiteral("Firing rate (first to last spike)") << QStringLiteral("\u0394t")
+               << QStringLiteral("\u0394V") << QStringLiteral("1/\u0394t");
   // The numbers as the oscilloscope shows them now, not a second measurement.
   osc.refreshReadOuts();
   for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles()) {
@@ -225,7 +226,8 @@ ReportTable readOutTable(TfrmOscilloscope& osc) {
       return text;
     };
     table.rows.push_back(
-        cells({line.name, line.spikes, line.rate, strip(line.dt, QStringLiteral("\u0394t ")),
+        cells({line.name, line.spikes, strip(line.rate, QStringLiteral("range ")),
+               strip(line.firing, QStringLiteral("firing ")), strip(line.dt, QStringLiteral("\u0394t ")),
                strip(line.dv, QStringLiteral("\u0394V ")), strip(line.hz, QStringLiteral("1/\u0394t "))}));
   }
   return table;
@@ -298,7 +300,8 @@ LabReport gatherLabReport(const LabReportSources& s, const QString& title, const
     r.readOuts = readOutTable(*osc);
     QStringList probes;
     for (const kinetra::ScopeProbeStyle& probe : kinetra::scopeProbeStyles()) probes << latin1(probe.partName);
-    r.tracesCsv = chart.recorder().tracesCsv(probes, chart.recorder().keepLastSweep());
+    r.tracesCsv = chart.recorder().tracesCsv(probes, chart.recorder().keepLastSweep(),
+                                             s.circuit ? static_cast<double>(s.circuit->Ftau) : 1.0);
     r.traceEnds = traceEnds(r.tracesCsv);
   }
   return r;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "sim/circuit.h"
+#include "sim/scope_measurements.h"
 #include "sim/scope_probe.h"
 #include "ui/common/colours.h"
 #include "ui/common/text.h"
@@ -199,9 +200,20 @@ void ScopeMarkers::reset() {
   emit markersReset();
 }
 
-void ScopeMarkers::place(int markLayer, Qt::MouseButton button, QPoint pixel) {
+void ScopeMarkers::place(int markLayer, Qt::MouseButton button, QPoint pixel, bool snap) {
   double x = 0, y = 0;
   chart_.M2R(markLayer, pixel.x(), pixel.y(), x, y);
+  if (snap) {
+    // A tick's value is drawn where its segment ends, one tick on.
+    const SweepRecorder::Track& track = chart_.recorder().track(layers::traceOf(markLayer));
+    const int clicked = static_cast<int>(std::lround(x)) - 1;
+    const int first = static_cast<int>(std::ceil(chart_.XLow()));
+    const int last = static_cast<int>(std::floor(chart_.XHigh()));
+    if (const std::optional<int> turn = kinetra::nearestTurn(track.samples, track.sampled, clicked, first, last)) {
+      x = *turn + 1;
+      y = track.samples[static_cast<std::size_t>(*turn)];
+    }
+  }
   // The marker layer stays active after the click, so the mouse read-outs
   // are taken on this probe's scale until a probe draws again.
   chart_.SetActiveLayer(markLayer);

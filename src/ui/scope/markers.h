@@ -73,8 +73,10 @@ class ScopeMarkers : public QWidget {
   bool bothShown(int markLayer) const;
   // A click on the chart at a pixel while `markLayer` (5..8) is chosen: the
   // layer is cleared, then the button's side is set there. Another button
-  // only clears the layer. The caller repaints.
-  void place(int markLayer, Qt::MouseButton button, QPoint pixel);
+  // only clears the layer. With `snap` the side goes to the peak or trough
+  // of the probe's present sweep nearest to the click (where the probe drew
+  // none, to the click). The caller repaints.
+  void place(int markLayer, Qt::MouseButton button, QPoint pixel, bool snap = false);
   // Draws the shapes in the probes' colours of `palette`.
   void setProbePalette(kinetra::ProbePalette palette);
 

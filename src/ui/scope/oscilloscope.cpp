@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -25,6 +24,7 @@
 #include "sim/dispatcher.h"
 #include "sim/scope_probe.h"
 #include "ui/common/colours.h"
+#include "ui/common/combo_boxes.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/text.h"
@@ -64,7 +64,8 @@ std::optional<double> resolutionOf(const QString& text) {
 
 TfrmOscilloscope::TfrmOscilloscope(kinetra::Circuit& circuit, kinetra::SimulationClock::Dispatch dispatch,
                                    QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint),
       circuit_(circuit) {
   setObjectName(QStringLiteral("frmOscilloscope"));
   setWindowTitle(QStringLiteral("Oscilloscope"));
@@ -145,17 +146,33 @@ void TfrmOscilloscope::buildControls() {
   btnPauseAt_->setEnabled(false);  // the clock's Start enables it
   nePauseOn_ = numberEdit("nePauseOn", clockBox, false);
   nePauseOn_->setText(formatted("#0.0#", 0));
+  setScopeHint(nePauseOn_, QStringLiteral("Pause At (0 to 1,000)|The tick the sweep holds at (0 to 1,000)"));
+  // A typed tick counts once confirmed; a number the clock cannot hold at is
+  // refused in the status bar and the field shows the tick in force again.
   connect(nePauseOn_, &QLineEdit::editingFinished, this, [this] {
+    if (!nePauseOn_->isModified()) return;
+    const QString typed = nePauseOn_->text().trimmed();
     double v = 0;
-    if (kinetra::parseFloat(nePauseOn_->text().toStdString(), "#0.0#", v))
-      setPauseValue(v);
-    else
-      setPauseValue(pauseValue_);
+    kinetra::Entry entry = kinetra::Entry::Taken;
+    if (typed.isEmpty())
+      entry = kinetra::Entry::Empty;
+    else if (!kinetra::parseFloat(typed.toStdString(), "#0.0#", v))
+      entry = kinetra::Entry::NotANumber;
+    else if (!(v >= 0.0 && v <= 1000.0))
+      entry = kinetra::Entry::OutOfRange;
+    if (entry != kinetra::Entry::Taken) {
+      showStatusMessage(
+          this, QString::fromStdString(kinetra::entryRefusal("Pause At", entry, typed.toStdString(), "0 to 1,000 ticks",
+                                                             kinetra::formatFloat("#0.0#", pauseValue_))));
+      v = pauseValue_;
+    }
+    setPauseValue(v);
   });
-  // A restored or typed text takes effect at once; the clock reads the cached
-  // whole number, never the text.
+  // A restored text takes effect at once; the clock reads the cached whole
+  // number, never the text. What the user types waits for the confirmation.
   connect(nePauseOn_, &QLineEdit::textChanged, this, [this](const QString& text) {
     double v = 0;
+    if (nePauseOn_->isModified()) return;
     if (kinetra::parseFloat(text.toStdString(), "#0.0#", v)) pauseValue_ = std::clamp(v, 0.0, 1000.0);
   });
   btnStep_ = new QPushButton(QStringLiteral("Step"), clockBox);
@@ -166,6 +183,7 @@ void TfrmOscilloscope::buildControls() {
   cbSpeed_ = new QComboBox(clockBox);
   cbSpeed_->setObjectName(QStringLiteral("cbSpeed"));
   for (const SpeedChoice& s : speedChoices()) cbSpeed_->addItem(QString::fromUtf8(s.caption), s.slowdown);
+  makePlainDropDown(cbSpeed_);
   setScopeHint(cbSpeed_, QStringLiteral("Speed|Slow motion: how fast the simulation runs against real time"));
   connect(cbSpeed_, &QComboBox::currentIndexChanged, this,
           [this](int index) { live_.setSlowdown(cbSpeed_->itemData(index).toInt()); });
@@ -188,13 +206,10 @@ void TfrmOscilloscope::buildControls() {
   cbResolution_->addItems({QStringLiteral("1.0"), QStringLiteral("0.75"), QStringLiteral("0.5"), QStringLiteral("0.25"),
                            QStringLiteral("0.125")});
   cbResolution_->setCurrentIndex(0);
-  // Editable, so the plan keeps its text; but typing can neither add an
-  // item nor choose anything other than one of the five (Enter on a matching
-  // text chooses that item).
-  cbResolution_->setEditable(true);
-  cbResolution_->setInsertPolicy(QComboBox::NoInsert);
-  cbResolution_->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9]{0,2}([.,][0-9]{0,4})?")), cbResolution_));
+  // A list: only the five resolutions the model runs with can be chosen.
+  // Plans keep the chosen item's text, as they did when the box took typing.
+  cbResolution_->setProperty(kStoredAsTextProperty, true);
+  makePlainDropDown(cbResolution_);
   setScopeHint(cbResolution_, QStringLiteral("tau|Horizontal Resolution"));
   // Only a user's choice changes the resolution: restoring the saved text
   // shows it without applying it (the create handler starts at "1.0").
@@ -329,10 +344,13 @@ void TfrmOscilloscope::FormCreate() {
   const int right = neright_->text().trimmed().toInt(&okRight);
   // The resolution the box shows is applied as if the user had chosen it, so
   // the time scale read off the axis is the one the somas integrate with. A
-  // text that is none of the items gives way to the first.
+  // text that is none of the items gives way to the first. The text the plan
+  // held counts: "0,5" from a plan written with a decimal comma is 0.5.
   circuit_.Ftau = 1.0f;
   int shown = 0;
-  const std::optional<double> shownTau = resolutionOf(cbResolution_->currentText());
+  const QString restored = cbResolution_->property(kRestoredTextProperty).toString();
+  cbResolution_->setProperty(kRestoredTextProperty, QVariant());
+  const std::optional<double> shownTau = resolutionOf(restored.isEmpty() ? cbResolution_->currentText() : restored);
   for (int i = 0; shownTau && i < cbResolution_->count(); ++i) {
     if (resolutionOf(cbResolution_->itemText(i)) == shownTau) {
       shown = i;
@@ -432,9 +450,6 @@ void TfrmOscilloscope::applyRangeGap(bool rightMoved) {
 void TfrmOscilloscope::chooseResolution(int index) {
   if (index < 0 || index >= cbResolution_->count()) return;
   if (cbResolution_->currentIndex() != index) cbResolution_->setCurrentIndex(index);
-  // What the box shows is what runs.
-  if (cbResolution_->currentText() != cbResolution_->itemText(index))
-    cbResolution_->setEditText(cbResolution_->itemText(index));
   const std::optional<double> tau = resolutionOf(cbResolution_->itemText(index));
   if (!tau) return;
   circuit_.Ftau = static_cast<float>(*tau);
@@ -449,7 +464,7 @@ void TfrmOscilloscope::chooseResolution(int index) {
 
 // --- the chart's mouse -----------------------------------------------------
 
-void TfrmOscilloscope::chartMouseDown(Qt::MouseButton button, QPoint pixel) {
+void TfrmOscilloscope::chartMouseDown(Qt::MouseButton button, QPoint pixel, Qt::KeyboardModifiers modifiers) {
   // The width the joining line of the markers is drawn with; the probes set
   // their own before each drawing.
   scope_->SetLineWidth(2);
@@ -458,7 +473,7 @@ void TfrmOscilloscope::chartMouseDown(Qt::MouseButton button, QPoint pixel) {
   if (MarkLayer() == kinetra::chart_layers::kNoMarker)
     setPauseValue(std::trunc(tracker_->CrossHairPosX()));
   else
-    markers_->place(MarkLayer(), button, pixel);
+    markers_->place(MarkLayer(), button, pixel, modifiers.testFlag(Qt::ShiftModifier));
   scope_->ShowGraf();
 }
 
@@ -468,12 +483,15 @@ void TfrmOscilloscope::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TfrmOscilloscope::closeEvent(QCloseEvent* event) {
-  // The window has no close box and lives as long as the program: a close
-  // request from the window system would stop the clock for good with
-  // nothing to start it again, so it is refused. The program's own close (the
-  // application closing its windows as it quits) goes ahead.
+  // The window lives as long as the program: its close box (a close request
+  // from the window system) would stop the clock for good with nothing to
+  // start it again, so it minimises the window instead, and the main window
+  // says how to bring it back. The program's own close (the application
+  // closing its windows as it quits) goes ahead.
   if (event->spontaneous()) {
     event->ignore();
+    showMinimized();
+    emit minimisedByClose();
     return;
   }
   clock_->close();
@@ -582,7 +600,7 @@ bool TfrmOscilloscope::exportSweep() {
     return true;
   };
   const SweepRecorder& recorder = scope_->recorder();
-  if (!write(csvName, recorder.tracesCsv(probes, recorder.keepLastSweep()))) return false;
+  if (!write(csvName, recorder.tracesCsv(probes, recorder.keepLastSweep(), circuit_.Ftau))) return false;
   // The read-outs as they stand now, beside the traces they were read from.
   refreshReadOuts();
   const QString readOutsName = readOutsFileFor(csvName);

@@ -87,7 +87,9 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   const ScopeMarkers::Memory& markers(int markLayer) const { return markers_->memory(markLayer); }
   void chooseResolution(int index);
   // Mouse down on the chart at a pixel (what a click does).
-  void chartMouseDown(Qt::MouseButton button, QPoint pixel);
+  // With Shift a marker goes to the peak or trough of its probe's trace
+  // nearest to the click.
+  void chartMouseDown(Qt::MouseButton button, QPoint pixel, Qt::KeyboardModifiers modifiers = {});
   // Writes the sweep's traces as CSV (with the kept sweep's columns while
   // "Keep last sweep" is on), the read-outs as text beside it, and the chart
   // as PNG; names come from the file dialog seam. False when cancelled or a
@@ -114,6 +116,8 @@ class TfrmOscilloscope : public QWidget, public kinetra::ClockControls {
   // An error inside a tick came again (its first time opened a box): the
   // text and how often it has come, at most a few times a second.
   void tickErrorRepeated(const QString& text, quint64 times);
+  // The close box was used: the window is minimised, not closed.
+  void minimisedByClose();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -27,10 +27,12 @@ QString widest(int column) {
     case 1:
       return QLocale().toString(8888) + QStringLiteral(" spikes");
     case 2:
-      return number(8888.8) + QStringLiteral(" Hz");
+      return QStringLiteral("range ") + number(8888.8) + QStringLiteral(" Hz");
     case 3:
-      return QStringLiteral("\u0394t ") + number(-8888.8) + QStringLiteral(" ms");
+      return QStringLiteral("firing ") + number(8888.8) + QStringLiteral(" Hz");
     case 4:
+      return QStringLiteral("\u0394t ") + number(-8888.8) + QStringLiteral(" ms");
+    case 5:
       return QStringLiteral("\u0394V ") + number(-888.8) + QStringLiteral(" mV");
     default:
       return QStringLiteral("1/\u0394t ") + number(88888.8) + QStringLiteral(" Hz");
@@ -38,9 +40,11 @@ QString widest(int column) {
 }
 // At a resolution other than 1.0 the time also gives its ticks.
 QString widestTime() {
-  return widest(3) + QStringLiteral(" (") + number(-8888.8) + QStringLiteral(" ticks)");
+  return widest(4) + QStringLiteral(" (") + number(-8888.8) + QStringLiteral(" ticks)");
 }
-constexpr int kColumnGap = 10;
+// Narrow enough that the oscilloscope with its seven columns still fits an
+// 800-pixel screen.
+constexpr int kColumnGap = 6;
 
 // The width a cell needs for `text`, measured as the cell's own label
 // measures it.
@@ -66,7 +70,7 @@ int columnWidth(const QFont& font, int column) {
 
 QString ReadOutLine::plainText() const {
   QStringList cells;
-  for (const QString& c : {name, spikes, rate, dt, dv, hz})
+  for (const QString& c : {name, spikes, rate, firing, dt, dv, hz})
     if (!c.isEmpty()) cells << c;
   return cells.join(QStringLiteral("  "));
 }
@@ -78,8 +82,12 @@ ReadOutLine readOutLine(const QString& probeName, const std::optional<kinetra::S
   if (spikes) {
     line.spikes = spikes->spikes == 1 ? QStringLiteral("1 spike")
                                       : QStringLiteral("%1 spikes").arg(QLocale().toString(spikes->spikes));
-    // A rate needs some time drawn to be a rate at all.
-    line.rate = spikes->ticks > 0 ? number(spikes->rateHz) + QStringLiteral(" Hz") : QStringLiteral("- Hz");
+    // A rate needs some time drawn to be a rate at all, a firing rate two
+    // spikes.
+    line.rate = QStringLiteral("range ") + (spikes->ticks > 0 ? number(spikes->rateHz) : QStringLiteral("-")) +
+                QStringLiteral(" Hz");
+    line.firing = QStringLiteral("firing ") +
+                  (spikes->firingRateHz ? number(*spikes->firingRateHz) : QStringLiteral("-")) + QStringLiteral(" Hz");
   }
   if (markers) {
     line.dt = QStringLiteral("\u0394t ") + number(markers->dtMs) + QStringLiteral(" ms");
@@ -109,7 +117,11 @@ ScopeReadOuts::ScopeReadOuts(QWidget* parent) : QWidget(parent) {
       }
       // Counts and rates line up on their right ends, the differences on
       // their left.
-      cell->setAlignment((c == 1 || c == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+      cell->setAlignment((c >= 1 && c <= 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+      if (c == 2) cell->setToolTip(QStringLiteral("Rate over the range: the spikes over all ticks drawn in view"));
+      if (c == 3)
+        cell->setToolTip(
+            QStringLiteral("Firing rate: (spikes \u2212 1) over the time from the first spike in view to the last"));
       cell->hide();
       grid->addWidget(cell, layer - 1, c);
       cells_[layer - 1][c] = cell;
@@ -123,12 +135,14 @@ ScopeReadOuts::ScopeReadOuts(QWidget* parent) : QWidget(parent) {
 void ScopeReadOuts::setLine(int traceLayer, const ReadOutLine& line, const QColor& colour) {
   const std::size_t i = static_cast<std::size_t>(traceLayer - 1);
   ReadOutLine& now = lines_.at(i);
-  const bool same = now.name == line.name && now.spikes == line.spikes && now.rate == line.rate && now.dt == line.dt &&
-                    now.dv == line.dv && now.hz == line.hz && colours_[i] == colour;
+  const bool same = now.name == line.name && now.spikes == line.spikes && now.rate == line.rate &&
+                    now.firing == line.firing && now.dt == line.dt && now.dv == line.dv && now.hz == line.hz &&
+                    colours_[i] == colour;
   if (same) return;
   now = line;
   colours_[i] = colour;
-  const std::array<const QString*, kCells> texts = {&line.name, &line.spikes, &line.rate, &line.dt, &line.dv, &line.hz};
+  const std::array<const QString*, kCells> texts = {&line.name, &line.spikes, &line.rate, &line.firing,
+                                                    &line.dt,   &line.dv,     &line.hz};
   for (int c = 0; c < kCells; ++c) {
     QLabel* cell = cells_[i][c];
     cell->setText(*texts[c]);
@@ -154,7 +168,7 @@ int ScopeReadOuts::fullWidth() const {
   int width = m.left() + m.right() + (kCells - 1) * kColumnGap;
   for (int c = 0; c < kCells; ++c) width += columnWidth(font(), c);
   // The time column at its widest.
-  width += labelWidth(font(), widestTime()) - columnWidth(font(), 3);
+  width += labelWidth(font(), widestTime()) - columnWidth(font(), 4);
   return width;
 }
 

@@ -17,9 +17,12 @@ namespace kinetra::ui {
 
 // One probe's line, as the panel shows it.
 struct ReadOutLine {
-  QString name;          // the probe's part name, "Scope_Red"
-  QString spikes, rate;  // "12 spikes", "24.0 Hz"; empty while the probe stands in no wire
-  QString dt, dv, hz;    // "Δt 20.0 ms", "ΔV -3.5 mV", "1/Δt 50.0 Hz"; empty unless both markers are set
+  QString name;  // the probe's part name, "Scope_Red"
+  // "12 spikes", "range 24.0 Hz" (the spikes over the ticks drawn in the
+  // visible range), "firing 40.0 Hz" (the intervals from the first spike to
+  // the last); empty while the probe stands in no wire.
+  QString spikes, rate, firing;
+  QString dt, dv, hz;  // "Δt 20.0 ms", "ΔV -3.5 mV", "1/Δt 50.0 Hz"; empty unless both markers are set
   bool shown() const { return !spikes.isEmpty() || !dt.isEmpty(); }
   // The cells that are not empty, two spaces apart.
   QString plainText() const;
@@ -45,7 +48,7 @@ class ScopeReadOuts : public QWidget {
   int fullWidth() const;
 
  private:
-  static constexpr int kCells = 6;  // name, spikes, rate, dt, dv, hz
+  static constexpr int kCells = 7;  // name, spikes, rate, firing, dt, dv, hz
   std::array<ReadOutLine, 4> lines_;
   std::array<std::array<QLabel*, kCells>, 4> cells_{};
   std::array<QColor, 4> colours_;

@@ -367,7 +367,7 @@ bool ScopeChart::insidePlot(const QPointF& px) const {
 
 void ScopeChart::mousePressEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  emit chartMouseDown(event->button(), p);
+  emit chartMouseDown(event->button(), p, event->modifiers());
   event->accept();
 }
 

@@ -172,7 +172,7 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
  signals:
   // The chart's mouse, in pixels: the window's handlers and the tracker take
   // it from here.
-  void chartMouseDown(Qt::MouseButton button, QPoint pixel);
+  void chartMouseDown(Qt::MouseButton button, QPoint pixel, Qt::KeyboardModifiers modifiers);
   void chartMouseMove(QPoint pixel, bool insidePlot);
   void chartMouseLeave();
 

@@ -1,5 +1,6 @@
 #include "ui/scope/scope_probe_window.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +27,8 @@ kinetra::ScopeProbePart& probeOf(kinetra::Circuit& circuit, const QString& name)
 
 ScopeProbeWindow::ScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,
                                    QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A tool window of the main window: it stays above it when that is clicked.
+    : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       name_(name),
       part_(probeOf(circuit, name)),
@@ -86,9 +88,16 @@ ScopeProbeWindow::ScopeProbeWindow(const QString& name, kinetra::Circuit& circui
   lblPosition->setObjectName(QStringLiteral("lblPosition"));
   auto* btnReset = new QPushButton(QStringLiteral("Reset"), frame);
   btnReset->setObjectName(QStringLiteral("btnReset"));
+  // The vertical zoom: a list, so every choice is one the scale can show.
+  cbZoom_ = new QComboBox(frame);
+  cbZoom_->setObjectName(QStringLiteral("cbZoom"));
+  for (int zoom : kinetra::kScaleZooms) cbZoom_->addItem(QStringLiteral("\u00d7%1").arg(zoom), zoom);
+  cbZoom_->setToolTip(QStringLiteral("Zoom"));
+  cbZoom_->setStatusTip(QStringLiteral("Zoom: the scale shows a part of its span, rest staying where it is drawn"));
   frameRow->addWidget(upDown);
   frameRow->addWidget(lblPosition);
   frameRow->addStretch(1);
+  frameRow->addWidget(cbZoom_);
   frameRow->addWidget(btnReset);
   root->addWidget(frame);
 
@@ -100,6 +109,8 @@ ScopeProbeWindow::ScopeProbeWindow(const QString& name, kinetra::Circuit& circui
   connect(up, &QToolButton::clicked, this, [this] { UpDown1Click(true); });
   connect(down, &QToolButton::clicked, this, [this] { UpDown1Click(false); });
   connect(btnReset, &QPushButton::clicked, this, &ScopeProbeWindow::btnResetClick);
+  connect(cbZoom_, &QComboBox::activated, this, [this](int index) { setZoom(cbZoom_->itemData(index).toInt()); });
+  showZoom();
   hide();
 }
 
@@ -147,6 +158,22 @@ void ScopeProbeWindow::UpDown1Click(bool up) {
 
 void ScopeProbeWindow::btnResetClick() {
   part_.btnResetClick();
+  showZoom();
+}
+
+void ScopeProbeWindow::setZoom(int zoom) {
+  part_.setZoom(zoom);
+  showZoom();
+}
+
+void ScopeProbeWindow::showZoom() {
+  cbZoom_->setCurrentIndex(cbZoom_->findData(part_.zoom()));
+}
+
+void ScopeProbeWindow::showEvent(QShowEvent* event) {
+  // A plan may have set the zoom while the window was hidden.
+  showZoom();
+  QWidget::showEvent(event);
 }
 
 ScopeProbeWindow* createScopeProbeWindow(const QString& name, kinetra::Circuit& circuit, PartWindowHost& host,

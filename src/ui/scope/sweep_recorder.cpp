@@ -87,7 +87,7 @@ kinetra::SpikeTally SweepRecorder::spikesInView(int traceLayer, double xLow, dou
                               static_cast<int>(std::floor(xHigh)), msPerTick);
 }
 
-QString SweepRecorder::tracesCsv(const QStringList& columnNames, bool withLastSweep) const {
+QString SweepRecorder::tracesCsv(const QStringList& columnNames, bool withLastSweep, double msPerTick) const {
   // The columns: the present sweep's four layers, then the kept sweep's.
   std::vector<std::pair<const std::vector<double>*, const std::vector<bool>*>> columns;
   QString out = QStringLiteral("tick");
@@ -101,6 +101,9 @@ QString SweepRecorder::tracesCsv(const QStringList& columnNames, bool withLastSw
       columns.emplace_back(&lastSweep_[i].samples, &lastSweep_[i].sampled);
     }
   }
+  out += QStringLiteral(",ms");
+  for (int i = 0; i < layers::kProbeCount; ++i)
+    out += QLatin1Char(',') + columnNames.value(i) + QStringLiteral(".spike");
   out += QLatin1Char('\n');
   auto drewAt = [](const std::vector<bool>& sampled, std::size_t t) { return t < sampled.size() && sampled[t]; };
   std::size_t ticks = 0;
@@ -118,6 +121,11 @@ QString SweepRecorder::tracesCsv(const QStringList& columnNames, bool withLastSw
     for (const auto& [samples, sampled] : columns) {
       out += QLatin1Char(',');
       if (drewAt(*sampled, t)) out += QString::number((*samples)[t], 'g', 9);
+    }
+    out += QLatin1Char(',') + QString::number(static_cast<double>(t) * msPerTick, 'g', 9);
+    for (const Track& track : tracks_) {
+      out += QLatin1Char(',');
+      if (drewAt(track.sampled, t)) out += drewAt(track.spikes, t) ? QLatin1Char('1') : QLatin1Char('0');
     }
     out += QLatin1Char('\n');
   }

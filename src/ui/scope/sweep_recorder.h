@@ -76,7 +76,11 @@ class SweepRecorder {
   // The value each probe layer (1-4) showed at each tick of the sweep:
   // "tick,<names...>" with absolute mV, empty where nothing was drawn. With
   // `withLastSweep`, four more columns "<name>.last" hold the kept sweep.
-  QString tracesCsv(const QStringList& columnNames, bool withLastSweep = false) const;
+  // Then, after the columns scripts already read, "ms" (the tick in model
+  // time at `msPerTick`) and "<name>.spike" per probe as the runner writes
+  // it: 1 where the part the probe shows fired, 0 where it drew without
+  // firing, empty where it drew nothing.
+  QString tracesCsv(const QStringList& columnNames, bool withLastSweep = false, double msPerTick = 1.0) const;
 
  private:
   std::function<int()> tickSource_;

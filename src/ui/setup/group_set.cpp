@@ -39,7 +39,8 @@ struct TfrmClone::Panel {
 };
 
 TfrmClone::TfrmClone(kinetra::Circuit& circuit, QWidget* parent)
-    : QWidget(parent, Qt::Window), SH_(new TStretchHandle(this)) {
+    // A tool window of the main window: it stays above it when that is clicked.
+    : QWidget(parent, Qt::Tool), SH_(new TStretchHandle(this)) {
   setObjectName(QStringLiteral("frmClone"));
   setWindowTitle(QStringLiteral("Group Set"));
   findWindow_ = [](const QString& objectName) -> QWidget* {

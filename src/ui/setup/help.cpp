@@ -12,12 +12,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <cstdlib>
 
 #include "ui/common/data_paths.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/window_bounds.h"
 #include "ui/setup/help_window.h"
 
 #ifndef KINETRA_VERSION
@@ -329,10 +329,8 @@ QString TfrmAbout::ShowVersion(const VersionInfo& info) {
   const int fontHeight = std::abs(QFontInfo(moInfo_->font()).pixelSize());
   moInfo_->setFixedHeight(4 * static_cast<int>(lines.size()) * fontHeight + 20);
 
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    adjustSize();
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  adjustSize();
+  centreOnScreenOf(*this, parentWidget() ? parentWidget()->window() : nullptr);
   show();
   return info.FileVersion;
 }

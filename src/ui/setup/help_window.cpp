@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -12,12 +11,13 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "ui/common/dialogs.h"
+#include "ui/common/window_bounds.h"
 #include "ui/common/windows.h"
 #include "ui/setup/help.h"
 
@@ -37,9 +38,33 @@ BrowserOpener& browserOpener() {
   return opener;
 }
 
-bool openInUsersBrowser(const QUrl& url) {
-  if (browserOpener()) return browserOpener()(url);
-  return QDesktopServices::openUrl(url);
+// xdg-open is watched to its end: QDesktopServices counts a started xdg-open
+// as success, also when it then finds no browser, or the browser fails. It
+// may run as long as the browser it started; the browser outlives it.
+void openInUsersBrowser(const QUrl& url, QObject* context, const std::function<void()>& failed) {
+  if (browserOpener()) {
+    browserOpener()(url, failed);
+    return;
+  }
+  const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+  if (xdgOpen.isEmpty()) {
+    if (!QDesktopServices::openUrl(url)) failed();
+    return;
+  }
+  auto* process = new QProcess(context);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
+  QObject::connect(process, &QProcess::finished, context, [process, failed](int code, QProcess::ExitStatus status) {
+    if (status != QProcess::NormalExit || code != 0) failed();
+    process->deleteLater();
+  });
+  QObject::connect(process, &QProcess::errorOccurred, context, [process, failed](QProcess::ProcessError error) {
+    if (error != QProcess::FailedToStart) return;
+    failed();
+    process->deleteLater();
+  });
+  process->start(xdgOpen, {url.toString(QUrl::FullyEncoded)});
 }
 
 QString readText(const QString& path, bool* ok = nullptr) {
@@ -147,12 +172,8 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(new QShortcut(QKeySequence::Back, this), &QShortcut::activated, browser_, &QTextBrowser::backward);
   connect(new QShortcut(QKeySequence::Forward, this), &QShortcut::activated, browser_, &QTextBrowser::forward);
 
+  // Placed when first shown (showHelpPage), on the screen of the window it belongs to.
   resize(1000, 720);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect free = screen->availableGeometry();
-    resize(std::min(width(), free.width()), std::min(height(), free.height()));
-    move(free.center() - rect().center());
-  }
 }
 
 bool HelpWindow::showPage(const QUrl& url) {
@@ -187,8 +208,9 @@ void HelpWindow::followLink(const QUrl& link) {
     showPage(target);
     return;
   }
-  if (!openInUsersBrowser(target))
+  openInUsersBrowser(target, this, [this, target] {
     showMessage(this, QStringLiteral("No web browser could be started to show %1.").arg(target.toString()));
+  });
 }
 
 void HelpWindow::showPicture(const QUrl& url) {
@@ -208,13 +230,14 @@ void HelpWindow::showPicture(const QUrl& url) {
   label->setPixmap(picture);
   window->setWidget(label);
   window->resize(picture.size() + QSize(4, 4));
+  placeOnScreenOf(*window, *this, mapToGlobal(QPoint(0, 0)));
   window->show();
 }
 
 void HelpWindow::openInBrowser() {
   const QUrl page = currentPage();
   if (page.isEmpty()) return;
-  if (!openInUsersBrowser(page)) showMessage(this, noBrowserMessage(page));
+  openInUsersBrowser(page, this, [this, page] { showMessage(this, noBrowserMessage(page)); });
 }
 
 void HelpWindow::sourceChanged(const QUrl& url) {
@@ -342,6 +365,16 @@ HelpWindow& helpWindow(QWidget* parent) {
 bool showHelpPage(QWidget* parent, const QUrl& url) {
   HelpWindow& window = helpWindow(parent);
   if (!window.showPage(url)) return false;
+  if (!window.isVisible()) {
+    // Centred on the screen of the window it belongs to the first time, then
+    // where the user left it; wholly on that screen either way.
+    const QWidget* owner = parent ? parent->window() : nullptr;
+    if (!window.windowHandle())
+      centreOnScreenOf(window, owner);
+    else
+      window.setGeometry(fittedClientBounds(window.geometry(), frameMarginsOf(window, owner), availableAreaOf(owner),
+                                            kSmallestRestoredWindow));
+  }
   window.show();
   bringToFront(&window);
   return true;

@@ -23,10 +23,10 @@ class QToolButton;
 namespace kinetra::ui {
 
 // How "Open in browser" and links that leave the pages reach the user's
-// browser (QDesktopServices::openUrl by default). Returns false when no
-// browser could be started. A test installs a recorder; an empty function
-// restores the default.
-using BrowserOpener = std::function<bool(const QUrl& url)>;
+// browser (xdg-open by default, watched to its end). Calls `failed`, at once
+// or later, when no browser showed the page. A test installs a recorder; an
+// empty function restores the default.
+using BrowserOpener = std::function<void(const QUrl& url, const std::function<void()>& failed)>;
 void setBrowserOpener(BrowserOpener opener);
 
 class HelpWindow : public QWidget {

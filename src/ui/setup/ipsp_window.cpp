@@ -13,7 +13,8 @@
 namespace kinetra::ui {
 
 TfrmIPSP::TfrmIPSP(kinetra::Circuit& circuit, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), model_(std::make_unique<kinetra::IpspLevel>(circuit)) {
+    // A tool window of the main window: it stays above it when that is clicked.
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), model_(std::make_unique<kinetra::IpspLevel>(circuit)) {
   setObjectName(QStringLiteral("frmIPSP"));
   setWindowTitle(QStringLiteral("Set IPSP"));
 
@@ -23,7 +24,7 @@ TfrmIPSP::TfrmIPSP(kinetra::Circuit& circuit, QWidget* parent)
   row->addWidget(new QLabel(QStringLiteral("Set IPSP "), group));
   setIpsp_ = new NumSpinWidget(model_->SetIPSP, group);
   setIpsp_->setObjectName(QStringLiteral("SetIPSP"));
-  setHint(setIpsp_, QStringLiteral("IPSP|Inhibitory Post Synaptic Potential (IPSP)"));
+  setIpsp_->setFieldHint(QStringLiteral("IPSP|Inhibitory Post Synaptic Potential (IPSP)"));
   row->addWidget(setIpsp_);
   row->addWidget(new QLabel(QStringLiteral("="), group));
   neIpsp_ = new NumEditWidget(model_->neIPSP, group);

@@ -40,7 +40,8 @@ QString picturePath(const QString& code) {
 
 TfrmNeuronSelect::TfrmNeuronSelect(kinetra::Circuit& circuit, kinetra::IpspLevel* ipsp, StatusSetter setStatusText,
                                    std::optional<int> savedSelection, QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    // A tool window of the main window: it stays above it when that is clicked.
+    : QWidget(parent, Qt::Tool),
       model_(std::make_unique<kinetra::NeuronSelect>(circuit, ipsp)),
       setStatusText_(std::move(setStatusText)) {
   initPictureResources();

@@ -154,14 +154,16 @@ class PartWindowsTest : public QObject {
     PartWindow* step = fx.open(QStringLiteral("Step_1"));
     for (const char* n : {"nsCurrent", "neVOut", "btnResetCurrent", "nsStart", "nsWidth", "nlOutput"})
       QVERIFY2(step->findChild<QWidget*>(QString::fromLatin1(n)), n);
-    QCOMPARE(child<QWidget>(step, "nsCurrent")->toolTip(), QStringLiteral("Select Current"));
+    QCOMPARE(child<QWidget>(step, "nsCurrent")->toolTip(), QStringLiteral("Select Current (0.1 to 10,000 pA)"));
     QCOMPARE(child<QWidget>(step, "nsCurrent")->statusTip(),
-             QStringLiteral("Choose the output from the constant current generator"));
+             QStringLiteral("Choose the output from the constant current generator, in steps of 0.1 pA (0.1 to "
+                            "10,000 pA)"));
+    QCOMPARE(child<QWidget>(step, "nsStart")->toolTip(), QStringLiteral("0 to 1,000,000 ticks"));
     QCOMPARE(child<QWidget>(step, "nlOutput")->toolTip(), QStringLiteral("Out"));
     QCOMPARE(child<QWidget>(step, "nlOutput")->statusTip(), QStringLiteral("Output Voltage [mV]"));
     QCOMPARE(child<QPushButton>(step, "btnResetCurrent")->text(), QStringLiteral("Reset (Constant Current 10pA)"));
     QCOMPARE(child<NumLabWidget>(step, "nlOutput")->leftText(), QStringLiteral("Output"));
-    QCOMPARE(child<NumLabWidget>(step, "nlOutput")->rightText(), QStringLiteral("mV"));
+    QCOMPARE(child<NumLabWidget>(step, "nlOutput")->rightText(), QStringLiteral("mV above Vr"));
 
     // The capacitance display keeps the name each kind gives it.
     const char* compartmentControls[] = {"nsLength", "nsDiameter",         "neRm",    "neRa",       "neTC",
@@ -173,7 +175,7 @@ class PartWindowsTest : public QObject {
       for (const char* n : compartmentControls)
         QVERIFY2(w->findChild<QWidget*>(QString::fromLatin1(n)), (std::string(part) + "." + n).c_str());
       QVERIFY2(w->findChild<QWidget*>(QString::fromLatin1(capacitance)), part);
-      QCOMPARE(child<QWidget>(w, "nsLength")->toolTip(), QStringLiteral("Lengeth"));
+      QVERIFY(child<QWidget>(w, "nsLength")->toolTip().startsWith(QStringLiteral("Lengeth (")));
       QCOMPARE(child<QWidget>(w, "btnResetDimensions")->statusTip(), QStringLiteral("Restore default demensions"));
     }
     PartWindow* synapse = fx.open(QStringLiteral("Synapse_2"));
@@ -205,13 +207,14 @@ class PartWindowsTest : public QObject {
     QCOMPARE(shown(w, "nsDiameter"), QStringLiteral("0.5"));
     QCOMPARE(shown(w, "neRm"), QStringLiteral("6,366,198"));
 
-    // The minimum holds, and junk leaves the field as it was.
+    // The minimum holds, and a number below it or junk leaves the field as
+    // it was.
     QTest::keyClick(child<NumSpinWidget>(w, "nsDiameter"), Qt::Key_Down);
     QCOMPARE(shown(w, "nsDiameter"), QStringLiteral("0.5"));
     type(w, "nsLength", QStringLiteral("0"));
-    QCOMPARE(shown(w, "nsLength"), QStringLiteral("10.0"));
+    QCOMPARE(shown(w, "nsLength"), QStringLiteral("100.0"));
     type(w, "nsLength", QStringLiteral("-"));
-    QCOMPARE(shown(w, "nsLength"), QStringLiteral("10.0"));
+    QCOMPARE(shown(w, "nsLength"), QStringLiteral("100.0"));
 
     // "Rst": 100 x 1.5 um.
     QTest::mouseClick(child<QPushButton>(w, "btnResetDimensions"), Qt::LeftButton);
@@ -242,10 +245,12 @@ class PartWindowsTest : public QObject {
     StepPart& step = fx.part<StepPart>(QStringLiteral("Step_2"));
     QCOMPARE(shown(w, "nsCurrent"), QStringLiteral("10.00"));
     QTest::keyClick(child<NumSpinWidget>(w, "nsCurrent"), Qt::Key_Up);
-    QCOMPARE(step.TStepFrame1.nsCurrent.value(), 11.0);
-    QCOMPARE(shown(w, "nsCurrent"), QStringLiteral("11.00"));
-    type(w, "nsCurrent", QStringLiteral("0.25"));  // below the minimum of 1
-    QCOMPARE(shown(w, "nsCurrent"), QStringLiteral("1.00"));
+    QCOMPARE(step.TStepFrame1.nsCurrent.value(), 10.1);
+    QCOMPARE(shown(w, "nsCurrent"), QStringLiteral("10.10"));
+    type(w, "nsCurrent", QStringLiteral("0.25"));
+    QCOMPARE(shown(w, "nsCurrent"), QStringLiteral("0.25"));
+    type(w, "nsCurrent", QStringLiteral("0.05"));  // below the minimum of 0.1
+    QCOMPARE(shown(w, "nsCurrent"), QStringLiteral("0.25"));
     step.TStepFrame1.nsCurrent.setEnabled(false);
     w->refreshControls();
     QVERIFY(!child<NumSpinWidget>(w, "nsCurrent")->isEnabled());
@@ -267,14 +272,14 @@ class PartWindowsTest : public QObject {
     sendTick(step, 1, 6366198.0f);  // 10 pA into 6,366,198 kOhm
     QTRY_COMPARE(shown(w, "nlOutput"), QStringLiteral("63.66"));
     QCOMPARE(shown(w, "neVOut"), QStringLiteral("63.662"));
-    sendTick(step, 7, 6366198.0f);  // after the pulse: the resting potential
-    QTRY_COMPARE(shown(w, "nlOutput"), QStringLiteral("-60.00"));
+    sendTick(step, 7, 6366198.0f);  // after the pulse: nothing above rest
+    QTRY_COMPARE(shown(w, "nlOutput"), QStringLiteral("0.00"));
 
     // Hidden, the window does not follow; shown again, it catches up at once.
     w->hide();
     sendTick(step, 2, 6366198.0f);
     QTest::qWait(60);
-    QCOMPARE(shown(w, "nlOutput"), QStringLiteral("-60.00"));
+    QCOMPARE(shown(w, "nlOutput"), QStringLiteral("0.00"));
     w->show();
     QCOMPARE(shown(w, "nlOutput"), QStringLiteral("63.66"));
   }
@@ -334,7 +339,7 @@ class PartWindowsTest : public QObject {
     QVERIFY(!w->frame()->partOn());
   }
 
-  void switchedOffStepPublishesRestAndKeepsLastVoltage() {
+  void switchedOffStepPublishesNothingAndKeepsLastVoltage() {
     Fixture fx;
     PartWindow* w = fx.open(QStringLiteral("Step_5"));
     StepPart& step = fx.part<StepPart>(QStringLiteral("Step_5"));
@@ -343,7 +348,7 @@ class PartWindowsTest : public QObject {
     sendTick(step, 2, 6366198.0f);
     QVERIFY(step.Tag().mV.isNull());
     w->show();
-    QCOMPARE(shown(w, "nlOutput"), QStringLiteral("-60.00"));
+    QCOMPARE(shown(w, "nlOutput"), QStringLiteral("0.00"));  // above rest, as in the pulse
     QCOMPARE(shown(w, "neVOut"), QStringLiteral("63.662"));
   }
 
@@ -430,19 +435,20 @@ class PartWindowsTest : public QObject {
     SynapsePart& synapse = fx.part<SynapsePart>(QStringLiteral("Synapse_3"));
     auto* slider = child<WeightSliderWidget>(w, "slideWeight");
     QCOMPARE(slider->position(), 1);
-    QCOMPARE(shown(w, "nlWeight"), QStringLiteral("0.00"));  // w is 0 until the slider first moves
+    // w is 0 until the slider first moves; the read-out is the factor 1 + w.
+    QCOMPARE(shown(w, "nlWeight"), QStringLiteral("1.00"));
     QCOMPARE(slider->barColour(), QColor(0, 255, 0));
 
     QTest::keyClick(slider, Qt::Key_Left);
     QTest::keyClick(slider, Qt::Key_Left);
     QCOMPARE(slider->position(), -1);
-    QCOMPARE(shown(w, "nlWeight"), QStringLiteral("-0.01"));
+    QCOMPARE(shown(w, "nlWeight"), QStringLiteral("0.99"));
     QCOMPARE(slider->barColour(), QColor(255, 0, 0));
 
     // Dragging to the right end gives +100; a double click puts it back to 0.
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 1, slider->height() / 2));
     QCOMPARE(synapse.TSynapseFrame1.slideWeight.position(), 100);
-    QCOMPARE(shown(w, "nlWeight"), QStringLiteral("1.00"));
+    QCOMPARE(shown(w, "nlWeight"), QStringLiteral("2.00"));
     QTest::mouseDClick(slider, Qt::LeftButton, {}, QPoint(slider->width() / 4, slider->height() / 2));
     QCOMPARE(slider->position(), 0);
     QCOMPARE(slider->barColour(), QColor(0, 255, 0));
@@ -450,7 +456,7 @@ class PartWindowsTest : public QObject {
     // Spikes move the slider from the model; the view follows at display rate.
     fx.circuit.STDP = true;
     for (int i = 0; i < 3; ++i) synapse.ProcesssetAPFunctionMessage(TbAPMessage{});
-    QTRY_COMPARE(shown(w, "nlWeight"), QStringLiteral("-0.03"));
+    QTRY_COMPARE(shown(w, "nlWeight"), QStringLiteral("0.97"));
     QCOMPARE(slider->barColour(), QColor(255, 0, 0));
   }
 
@@ -481,7 +487,7 @@ class PartWindowsTest : public QObject {
     spikesAt(600, 2);  // -0.03
     restart(1000);
     spikesAt(300, 3);  // -0.06
-    QTRY_COMPARE(shown(w, "nlWeight"), QStringLiteral("-0.06"));
+    QTRY_COMPARE(shown(w, "nlWeight"), QStringLiteral("0.94"));
 
     const std::vector<WeightTraceView::Segment> lines = trace->segments();
     QVERIFY(!lines.empty());

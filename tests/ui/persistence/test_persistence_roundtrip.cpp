@@ -1,7 +1,9 @@
 // The whole program's state through a plan file: a circuit built with the
-// mouse is saved, and a fresh start on that plan shows it again; a plan
-// written by hand loads into the circuit it describes; and a read-only start
-// writes nothing at all.
+// mouse is saved, and a fresh start on that plan shows it again; SaveAs in the
+// middle of a run writes every window as it is on screen; a plan written by
+// hand loads into the circuit it describes; and a read-only start writes
+// nothing at all.
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,12 +75,53 @@ QByteArray fileDigest(const QString& path) {
   return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
+QString examplePlan(const char* name) {
+  return QStringLiteral(KINETRA_EXAMPLES_DIR "/") + QLatin1String(name);
+}
+
+// What a control shows, as one text for every kind the tests change.
+QString shown(QObject* control) {
+  if (auto* spin = qobject_cast<NumSpinWidget*>(control)) return spin->valueText();
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->isChecked() ? "checked" : "unchecked";
+  if (auto* box = qobject_cast<QComboBox*>(control)) return box->currentText();
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+  if (auto* tree = qobject_cast<QTreeWidget*>(control))
+    return tree->currentItem() ? tree->currentItem()->text(0) : QString();
+  return QStringLiteral("(no control)");
+}
+
+// A window by its object name: the oscilloscope, the IPSP or the neuron type
+// window, or else a part's window by the part's name.
+QWidget* windowNamed(const ApplicationWindows& windows, const QString& name) {
+  for (QWidget* w : {windows.oscilloscope(), windows.ipsp(), windows.neuronSelect()})
+    if (w->objectName() == name) return w;
+  return windows.mainWindow().partWindow(name);
+}
+
+// The start kinetra-run makes on a plan before its first step: the program's
+// start-up on the plan as a read-only working file, then the main window's
+// first activation.
+std::unique_ptr<ApplicationWindows> startAsTheRunnerDoes(const QString& plan) {
+  auto windows = std::make_unique<ApplicationWindows>(hiddenStart(plan, true));
+  windows->mainWindow().firstActivation();
+  return windows;
+}
+
+std::string storedText(const QString& plan, const char* section) {
+  kinetra::store::TPropSaveFile file;
+  file.SetCompressFile(true);
+  file.LoadFile(plan.toStdString());
+  file.SetDisableAll(true);
+  return file.ReadString(section, "Text", "(none)");
+}
+
 }  // namespace
 
 class TestPersistenceRoundTrip : public QObject {
   Q_OBJECT
  private slots:
   void circuitBuiltWithTheMouseComesBackFromItsPlan();
+  void saveAsWritesEveryWindowAsItIsOnScreen();
   void handWrittenPlanLoadsIntoItsCircuit();
   void planFromAnotherLocaleLoadsIntoExactlyItsCircuit();
   void readOnlyStartWritesNothing_data();
@@ -179,6 +223,130 @@ void TestPersistenceRoundTrip::circuitBuiltWithTheMouseComesBackFromItsPlan() {
   QVERIFY(main.circuit().STDP);
   QCOMPARE(child<QComboBox>(again.oscilloscope(), "cbSpeed")->currentText(), QString::fromUtf8("\u00BC\u00D7"));
   QCOMPARE(qobject_cast<TfrmOscilloscope*>(again.oscilloscope())->liveClock().slowdown(), 4);
+  QVERIFY(answers.messages.isEmpty());
+}
+
+// A session that changes a setting in every kind of window through its
+// controls and then saves: the plan holds what the windows showed, read back
+// as kinetra-run reads it. The session is read-only, so no exit save can
+// write what SaveAs left out.
+void TestPersistenceRoundTrip::saveAsWritesEveryWindowAsItIsOnScreen() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString working = dir.filePath("default.ini");
+  const QString plan = dir.filePath("fi.pln");
+  QVERIFY(QFile::copy(examplePlan("rs_spike_train.pln"), working));
+  DialogAnswers answers;
+
+  enum How { Type, TypeNoEnter, Click, Choose };
+  struct Change {
+    const char* window;
+    const char* control;
+    How how;
+    const char* input;
+    QString expected;  // empty: what the control shows once changed
+  };
+  // The field typed into last keeps the focus: its text is not confirmed.
+  const Change changes[] = {
+      {"Step_1", "nsCurrent", Type, "51.5", {}},
+      {"Step_1", "nsStart", Type, "120", {}},
+      {"Step_1", "nsWidth", Type, "300", {}},
+      {"Synapse_1", "rbIPSP", Click, nullptr, {}},
+      {"Synapse_1", "nsLength", Type, "12", {}},
+      {"Dendrite_1", "nsDiameter", Type, "2.5", {}},
+      {"Dendrite_1", "cbOn", Click, nullptr, {}},
+      {"Soma_1", "nsLength", Type, "40", {}},
+      {"Axon_1", "nsLength", Type, "250", {}},
+      {"frmNeuronSelect", "tvTree", Choose, "7", {}},
+      {"frmIPSP", "SetIPSP", Type, "-12", {}},
+      {"frmOscilloscope", "nePauseOn", Type, "300", {}},
+      {"frmOscilloscope", "cbResolution", Choose, "0.5", {}},
+      {"Step_2", "nsCurrent", TypeNoEnter, "7.5", QStringLiteral("7.50")},
+  };
+  std::vector<QString> expected;
+  {
+    ApplicationWindows windows(hiddenStart(working, true));
+    TfrmBodyPlan& main = windows.mainWindow();
+    showAndActivate(main);
+    // Its first activation puts the window at its restored bounds once.
+    QWidget* step = main.partWindow("Step_1");
+    step->show();
+    step->activateWindow();
+    QTRY_VERIFY(step->isActiveWindow());
+    for (const Change& c : changes) {
+      const QString what = QStringLiteral("%1.%2").arg(c.window, c.control);
+      QWidget* window = windowNamed(windows, QString::fromLatin1(c.window));
+      window->show();
+      auto* control = window->findChild<QWidget*>(QString::fromLatin1(c.control));
+      QVERIFY2(control, qPrintable(what));
+      const QString before = shown(control);
+      switch (c.how) {
+        case Type:
+        case TypeNoEnter:
+          control->setFocus();
+          if (auto* spin = qobject_cast<QAbstractSpinBox*>(control)) spin->selectAll();
+          if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+          QTest::keyClicks(control, QString::fromLatin1(c.input));
+          if (c.how == Type) QTest::keyClick(control, Qt::Key_Return);
+          break;
+        case Click:
+          QTest::mouseClick(control, Qt::LeftButton);
+          break;
+        case Choose:
+          if (auto* box = qobject_cast<QComboBox*>(control)) {
+            box->setCurrentIndex(box->findText(QString::fromLatin1(c.input)));
+          } else {
+            auto* select = qobject_cast<TfrmNeuronSelect*>(window);
+            QTreeWidgetItem* item = select->treeItem(QString::fromLatin1(c.input).toInt());
+            select->tvTree()->scrollToItem(item);
+            QTest::mouseClick(select->tvTree()->viewport(), Qt::LeftButton, {},
+                              select->tvTree()->visualItemRect(item).center());
+          }
+          break;
+      }
+      expected.push_back(c.expected.isEmpty() ? shown(control) : c.expected);
+      QVERIFY2(expected.back() != before, qPrintable(what));
+      // The unconfirmed text is on the screen only: the part has not taken it.
+      if (c.how == TypeNoEnter) QCOMPARE(shown(control), before);
+    }
+    QCOMPARE(qobject_cast<TfrmNeuronSelect*>(windows.neuronSelect())->getSelectedNodeIndexAbs(), 7);
+
+    main.planCommands().saveAsPauseMs = 0;
+    answers.fileAnswers << plan;
+    main.menuItem("mnuSavePlanAs")->trigger();
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(shown(windowNamed(windows, "Step_2")->findChild<QWidget*>("nsCurrent")), QStringLiteral("7.50"));
+
+    // A window moved after the save stays where it was put when it is
+    // next activated.
+    const QPoint movedTo = step->pos() + QPoint(40, 30);
+    step->move(movedTo);
+    main.activateWindow();
+    QTRY_VERIFY(main.isActiveWindow());
+    step->activateWindow();
+    QTRY_VERIFY(step->isActiveWindow());
+    QCOMPARE(step->pos(), movedTo);
+
+    // Saved over, the plan keeps the version before as its backup.
+    typeInto(child<NumSpinWidget>(step, "nsCurrent"), QStringLiteral("60"));
+    answers.fileAnswers << plan;
+    main.menuItem("mnuSavePlanAs")->trigger();
+    QCOMPARE(storedText(plan, "frmStep_1.TStepFrame1.nsCurrent"), std::string("60.00"));
+    QCOMPARE(storedText(plan + ".bak", "frmStep_1.TStepFrame1.nsCurrent"), std::string("51.50"));
+  }
+
+  const auto again = startAsTheRunnerDoes(plan + ".bak");
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    const Change& c = changes[i];
+    QWidget* window = windowNamed(*again, QString::fromLatin1(c.window));
+    const QString what = QStringLiteral("%1.%2").arg(c.window, c.control);
+    QCOMPARE(what + " " + shown(window->findChild<QWidget*>(QString::fromLatin1(c.control))), what + " " + expected[i]);
+  }
+  // The models run what the windows show.
+  kinetra::Circuit& circuit = again->mainWindow().circuit();
+  QCOMPARE(static_cast<kinetra::StepPart&>(circuit.directory.find("Step_1")).TStepFrame1.nsCurrent.value(), 51.5);
+  QCOMPARE(circuit.FSomaType, 6);
+  QCOMPARE(circuit.Ftau, 0.5f);
   QVERIFY(answers.messages.isEmpty());
 }
 

@@ -1,11 +1,14 @@
 // The "Body Plan" menu commands on real files in a temporary folder: what
-// reaches the disk, what the user is told when the file system refuses, and
-// that the program keeps running after a refusal.
+// reaches the disk, what the user is told when the file system refuses or a
+// file is no plan, and that the program keeps running after a refusal.
+#include <unistd.h>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -13,14 +16,19 @@
 #include <cstring>
 #include <memory>
 
+#include "gui_helpers.h"
 #include "store/file_io.h"
 #include "store/prop_save_file.h"
+#include "store/zlib_stream.h"
 #include "ui/common/dialogs.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
+#include "ui/plan/main_window.h"
+#include "ui/plan/startup.h"
 #include "ui_test_registry.h"
 
 using namespace kinetra::ui;
+using namespace kinetra::ui::test;
 using kinetra::store::TPropSaveFile;
 
 namespace {
@@ -36,15 +44,12 @@ class ClosableWindow : public QWidget {
   }
 };
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+// A plan as small as the store takes one: the main window's bounds section,
+// and a mark to tell plans apart.
+QByteArray planBytes(const char* mark) {
+  const std::string text = std::string("[frmBodyPlan_XY]\r\nLeft=1\r\n\r\n[Mark]\r\nText=") + mark + "\r\n";
+  const std::string bytes = kinetra::store::deflateStream(text);
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 QString refusal(int error, const QString& file) {
@@ -74,7 +79,6 @@ struct Bench {
     PlanCommands::Host host;
     host.window = &window;
     host.store = &store;
-    host.mainSaver = saver.get();
     host.returnPartsToPalette = [this] { calls << QStringLiteral("returnPartsToPalette"); };
     host.restackPalettes = [this] { calls << QStringLiteral("restackPalettes"); };
     host.setStatusText = [this](int panel, const QString& text) {
@@ -110,6 +114,8 @@ class TestPlanCommands : public QObject {
   void clearDeletesTheWorkingFile();
   void refusalsAreReportedAndTheProgramKeepsRunning();
   void aFailedLoadLosesNoWork();
+  void loadRefusesAFileThatIsNoPlan_data();
+  void loadRefusesAFileThatIsNoPlan();
   void cancelledDialogsChangeNothing();
   void workingFileFallsBackToTheDataFolder();
   void plansAreListedWhateverTheCaseOfTheirExtension();
@@ -118,7 +124,7 @@ class TestPlanCommands : public QObject {
 void TestPlanCommands::loadCopiesThePlanAndStartsAgain() {
   Bench b;
   writeFile(b.path("default.ini"), "old");
-  writeFile(b.path("plan.pln"), "plan bytes");
+  writeFile(b.path("plan.pln"), planBytes("plan"));
   DialogAnswers answers;
   answers.fileAnswers << b.path("plan.pln");
   b.commands->Load();
@@ -126,7 +132,7 @@ void TestPlanCommands::loadCopiesThePlanAndStartsAgain() {
   QCOMPARE(answers.fileRequests.size(), 1);
   QCOMPARE(answers.fileRequests[0].kind, FileDialogKind::Open);
   QCOMPARE(answers.fileRequests[0].defaultSuffix, QStringLiteral("pln"));
-  QCOMPARE(readFile(b.path("default.ini")), QByteArray("plan bytes"));
+  QCOMPARE(readFile(b.path("default.ini")), planBytes("plan"));
   QVERIFY(b.store.DisableAll());
   QCOMPARE(b.started, QStringList{QCoreApplication::applicationFilePath()});
   QCOMPARE(b.window.closes, 1);
@@ -136,7 +142,7 @@ void TestPlanCommands::loadCopiesThePlanAndStartsAgain() {
 void TestPlanCommands::loadUnderDebuggerNamesThePlanInstead() {
   Bench b;
   b.debugger = true;
-  writeFile(b.path("my plan.pln"), "x");
+  writeFile(b.path("my plan.pln"), planBytes("x"));
   DialogAnswers answers;
   answers.fileAnswers << b.path("my plan.pln");
   b.commands->Load();
@@ -144,20 +150,20 @@ void TestPlanCommands::loadUnderDebuggerNamesThePlanInstead() {
   QVERIFY(b.started.isEmpty());
   QCOMPARE(b.calls, QStringList{QStringLiteral("status 3 my plan.pln")});
   QCOMPARE(answers.messages, QStringList{QString::fromLatin1(kRestartMessage)});
-  QCOMPARE(readFile(b.path("default.ini")), QByteArray("x"));
+  QCOMPARE(readFile(b.path("default.ini")), planBytes("x"));
   QCOMPARE(b.window.closes, 1);
 }
 
 void TestPlanCommands::loadKeepsTheReplacedCircuitAsBackup() {
   Bench b;
-  writeFile(b.path("default.ini"), "circuit A");
+  writeFile(b.path("default.ini"), planBytes("circuit A"));
   writeFile(b.path("default.ini.bak"), "older circuit");
-  writeFile(b.path("plan.pln"), "plan B");
+  writeFile(b.path("plan.pln"), planBytes("plan B"));
   DialogAnswers answers;
   answers.fileAnswers << b.path("plan.pln");
   b.commands->Load();
-  QCOMPARE(readFile(b.path("default.ini")), QByteArray("plan B"));
-  QCOMPARE(readFile(b.path("default.ini.bak")), QByteArray("circuit A"));
+  QCOMPARE(readFile(b.path("default.ini")), planBytes("plan B"));
+  QCOMPARE(readFile(b.path("default.ini.bak")), planBytes("circuit A"));
   // The dialog offers the folder where the backup lies.
   QVERIFY(answers.fileRequests[0].places.contains(b.dir.path()));
 
@@ -165,15 +171,23 @@ void TestPlanCommands::loadKeepsTheReplacedCircuitAsBackup() {
   // backup, so the step can be undone the same way.
   answers.fileAnswers << b.path("default.ini.bak");
   b.commands->Load();
-  QCOMPARE(readFile(b.path("default.ini")), QByteArray("circuit A"));
-  QCOMPARE(readFile(b.path("default.ini.bak")), QByteArray("plan B"));
+  QCOMPARE(readFile(b.path("default.ini")), planBytes("circuit A"));
+  QCOMPARE(readFile(b.path("default.ini.bak")), planBytes("plan B"));
 
   // A plan that cannot be read leaves both files as they are.
   answers.fileAnswers << b.path("missing.pln");
   b.commands->Load();
   QCOMPARE(answers.messages, QStringList{refusal(ENOENT, b.path("missing.pln"))});
-  QCOMPARE(readFile(b.path("default.ini")), QByteArray("circuit A"));
-  QCOMPARE(readFile(b.path("default.ini.bak")), QByteArray("plan B"));
+  QCOMPARE(readFile(b.path("default.ini")), planBytes("circuit A"));
+  QCOMPARE(readFile(b.path("default.ini.bak")), planBytes("plan B"));
+
+  // Loading the working file itself starts again on it as it lies on the
+  // disk; its backup stays the circuit it replaced.
+  answers.fileAnswers << b.path("default.ini");
+  b.commands->Load();
+  QCOMPARE(readFile(b.path("default.ini")), planBytes("circuit A"));
+  QCOMPARE(readFile(b.path("default.ini.bak")), planBytes("plan B"));
+  QCOMPARE(b.started.size(), 3);
 }
 
 void TestPlanCommands::saveAsWritesTheStoreUnderTheChosenName() {
@@ -276,10 +290,16 @@ void TestPlanCommands::clearDeletesTheWorkingFile() {
   QVERIFY(!QFile::exists(b.path("default.ini")));
   QVERIFY(answers.messages.isEmpty());
 
-  // A second Clear still empties the field, then reports the missing file.
+  // A second Clear empties the field again; the working file is gone
+  // already, which is what Clear asks, so nothing is said.
   b.commands->Clear();
   QCOMPARE(b.calls.size(), 4);
-  QCOMPARE(answers.messages, QStringList{refusal(ENOENT, b.path("default.ini"))});
+  QVERIFY(answers.messages.isEmpty());
+
+  // A working file the system will not delete is still reported.
+  QDir(b.dir.path()).mkdir(QStringLiteral("default.ini"));
+  b.commands->Clear();
+  QCOMPARE(answers.messages, QStringList{refusal(EISDIR, b.path("default.ini"))});
 }
 
 void TestPlanCommands::refusalsAreReportedAndTheProgramKeepsRunning() {
@@ -293,11 +313,14 @@ void TestPlanCommands::refusalsAreReportedAndTheProgramKeepsRunning() {
   {  // Load whose copy is refused: nothing restarts, nothing closes, and the
      // store still saves (nothing was replaced).
     Bench b(unwritable);
-    writeFile(b.path("plan.pln"), "plan");
+    writeFile(b.path("plan.pln"), planBytes("plan"));
     DialogAnswers answers;
     answers.fileAnswers << b.path("plan.pln");
     b.commands->Load();
-    QCOMPARE(answers.messages, QStringList{refusal(ENOTDIR, unwritable)});
+    QCOMPARE(answers.messages,
+             QStringList{QStringLiteral("The plan \"%1\" was not opened: the working circuit cannot be kept.\n")
+                             .arg(b.path("plan.pln")) +
+                         refusal(ENOTDIR, unwritable)});
     QVERIFY(b.started.isEmpty());
     QCOMPARE(b.window.closes, 0);
     QVERIFY(!b.store.DisableAll());
@@ -358,6 +381,92 @@ void TestPlanCommands::aFailedLoadLosesNoWork() {
   reread.LoadFile(b.path("saved.pln").toStdString());
   QCOMPARE(reread.ReadString("frmStep_1.cbOn", "State", ""), std::string("1"));
   QCOMPARE(answers.messages.size(), 1);
+}
+
+namespace {
+QString examplePath(const char* name) {
+  return QStringLiteral(KINETRA_EXAMPLES_DIR "/") + QLatin1String(name);
+}
+}  // namespace
+
+void TestPlanCommands::loadRefusesAFileThatIsNoPlan_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");  // what the file holds (unless it is made otherwise below)
+  QTest::addColumn<QString>("message");   // %1: the file's full name
+  const QString cannotOpen = QStringLiteral("Cannot open file \"%1\".");
+  const QString system = QStringLiteral("%2\n[%1]");
+  const QByteArray example = readFile(examplePath("rs_spike_train.pln"));
+  QByteArray noise(4096, '\0');
+  unsigned seed = 2024;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  const std::string notAPlan = kinetra::store::deflateStream("[Settings]\r\nColour=blue\r\n");
+
+  QTest::newRow("a picture named .pln") << "picture.pln" << readFile(examplePath("rs_spike_train.png")) << cannotOpen;
+  QTest::newRow("random bytes") << "noise.pln" << noise << cannotOpen;
+  QTest::newRow("a compressed file with no plan in it")
+      << "settings.pln" << QByteArray(notAPlan.data(), static_cast<qsizetype>(notAPlan.size()))
+      << QStringLiteral("The file \"%1\" is not a plan.");
+  QTest::newRow("a plan cut short") << "cut.pln" << example.left(example.size() / 2) << cannotOpen;
+  QTest::newRow("an empty file") << "empty.pln" << QByteArray() << cannotOpen;
+  QTest::newRow("a folder") << "folder.pln" << QByteArray()
+                            << system.arg("%1", QString::fromLocal8Bit(std::strerror(EISDIR)));
+  QTest::newRow("a missing file") << "gone.pln" << QByteArray()
+                                  << system.arg("%1", QString::fromLocal8Bit(std::strerror(ENOENT)));
+  QTest::newRow("a file too large to be a plan")
+      << "huge.pln" << QByteArray() << system.arg("%1", QString::fromLocal8Bit(std::strerror(EFBIG)));
+  // The superuser reads any file, so the case needs an ordinary user.
+  if (::geteuid() != 0)
+    QTest::newRow("an unreadable plan") << "locked.pln" << example
+                                        << system.arg("%1", QString::fromLocal8Bit(std::strerror(EACCES)));
+}
+
+// Body Plan > Load through the menu of the real main window: the file is
+// refused with a message naming it, and the working file, its backup, the
+// circuit and the run are as they were.
+void TestPlanCommands::loadRefusesAFileThatIsNoPlan() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, message);
+  QTemporaryDir dir;
+  const QString working = dir.filePath(QStringLiteral("default.ini"));
+  const QString plan = dir.filePath(name);
+  const QByteArray circuit = readFile(examplePath("inhibition.pln"));
+  writeFile(working, circuit);
+  writeFile(working + QStringLiteral(".bak"), "the circuit before");
+  if (name == QLatin1String("folder.pln")) {
+    QVERIFY(QDir(dir.path()).mkdir(name));
+  } else if (name == QLatin1String("huge.pln")) {
+    QFile huge(plan);
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(kinetra::store::kMaxFileSize) + 1));
+  } else if (name != QLatin1String("gone.pln")) {
+    writeFile(plan, bytes);
+    if (name == QLatin1String("locked.pln")) QVERIFY(QFile::setPermissions(plan, QFileDevice::WriteOwner));
+  }
+
+  DialogAnswers answers;
+  ApplicationWindows windows(hiddenStart(working));
+  TfrmBodyPlan& main = windows.mainWindow();
+  showAndActivate(main);
+  const QStringList table = connections(main.circuit().Grid);
+  QVERIFY(!table.isEmpty());
+  QStringList started;
+  main.planCommands().startInstance = [&started](const QString& exe) {
+    started << exe;
+    return true;
+  };
+  QSignalSpy closed(&main, &TfrmBodyPlan::closed);
+
+  answers.fileAnswers << plan;
+  main.menuItem("mnuLoadPlan")->trigger();
+  QCOMPARE(answers.messages, QStringList{message.arg(plan)});
+  QCOMPARE(readFile(working), circuit);
+  QCOMPARE(readFile(working + QStringLiteral(".bak")), QByteArray("the circuit before"));
+  QCOMPARE(connections(main.circuit().Grid), table);
+  QVERIFY(started.isEmpty());
+  QCOMPARE(closed.count(), 0);
+  QVERIFY(main.isVisible());
+  // The run goes on as before: its work still reaches the working file.
+  QVERIFY(!main.PropSaveFile1().DisableAll());
 }
 
 void TestPlanCommands::cancelledDialogsChangeNothing() {

@@ -22,21 +22,13 @@ using namespace kinetra::ui;
 using kinetra::ConnectionTable;
 using kinetra::ui::test::connections;
 
+using kinetra::ui::test::readFile;
+using kinetra::ui::test::writeFile;
+
 namespace {
 
 QString example(const char* name) {
   return QStringLiteral(KINETRA_EXAMPLES_DIR "/") + QLatin1String(name);
-}
-
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
 }
 
 StartupOptions hiddenStart(const QString& workingFile, const QString& plan) {
@@ -132,7 +124,7 @@ void TestCommandLine::aPlanOpenedAtStartBecomesTheWorkingCircuit() {
 
   // Naming the working file itself opens it as it is, without a backup of it.
   QFile::remove(working + QStringLiteral(".bak"));
-  QCOMPARE(openPlanAtStart(working, working), QString());
+  QCOMPARE(openPlan(working, working), QString());
   QCOMPARE(readFile(working), readFile(plan));
   QVERIFY(!QFile::exists(working + QStringLiteral(".bak")));
 }

@@ -23,6 +23,7 @@
 #include "ui/common/colours.h"
 #include "ui/common/dialogs.h"
 #include "ui/common/part_families.h"
+#include "ui/common/window_bounds.h"
 #include "ui/persistence/plan_commands.h"
 #include "ui/plan/example_plans.h"
 #include "ui/plan/grid_view.h"
@@ -385,30 +386,29 @@ void TestMainWindow::shiftPressDoesNothing() {
 
 void TestMainWindow::rightPressOpensTheWindowInsideTheField() {
   showAndActivate(main());
-  const int h = field()->height();
-  toField("Axon_1", {100, h - 40});
-  PartIcon* axon = icon("Axon_1");
-  press(axon, middle(axon), Qt::RightButton);
-  QWidget* window = main().partWindow("Axon_1");
-  QTRY_VERIFY(window->isVisible());
-  const QRect r(field()->mapFromGlobal(window->frameGeometry().topLeft()), window->frameGeometry().size());
-  QCOMPARE(r.left(), axon->x());
-  // Moved up from 5 px below the icon in whole steps of 35 px until inside.
-  const int firstTop = axon->y() + axon->height() + 5;
-  QVERIFY(r.top() < firstTop);
-  QCOMPARE((firstTop - r.top()) % 35, 0);
-  QVERIFY(r.bottom() + 1 <= h);
-  QVERIFY(r.bottom() + 1 + 35 > h);
-
-  // Near the right edge it moves left in 5 px steps.
-  toField("Step_1", {field()->width() - 70, 20});
-  press(icon("Step_1"), middle(icon("Step_1")), Qt::RightButton);
-  QWidget* stepWindow = main().partWindow("Step_1");
-  QTRY_VERIFY(stepWindow->isVisible());
-  const QRect s(field()->mapFromGlobal(stepWindow->frameGeometry().topLeft()), stepWindow->frameGeometry().size());
-  QVERIFY(s.right() + 1 + 5 <= field()->width());
-  QCOMPARE((icon("Step_1")->x() - s.left()) % 5, 0);
-  QCOMPARE(s.top(), icon("Step_1")->y() + 21 + 5);
+  // The part of the field on the screen, in field coordinates.
+  const QRect onScreen =
+      QRect(field()->mapToGlobal(QPoint(0, 0)), field()->size()).intersected(availableAreaOf(&main()));
+  const QRect visible(field()->mapFromGlobal(onScreen.topLeft()), onScreen.size());
+  struct Case {
+    const char* part;
+    QPoint at;
+  };
+  // Near the foot of the field (no room below the icon), near its right edge.
+  for (const Case& c : {Case{"Axon_1", {visible.left() + 100, visible.bottom() - 40}},
+                        Case{"Step_1", {visible.right() - 70, visible.top() + 20}}}) {
+    toField(c.part, c.at);
+    PartIcon* ic = icon(c.part);
+    press(ic, middle(ic), Qt::RightButton);
+    QWidget* window = main().partWindow(c.part);
+    QTRY_VERIFY(window->isVisible());
+    const QRect r(field()->mapFromGlobal(window->frameGeometry().topLeft()), window->frameGeometry().size());
+    QVERIFY2(visible.contains(r), c.part);
+    // Just below the icon, or just above it when there is no room below.
+    QVERIFY2(r.top() == ic->y() + ic->height() + 5 || r.bottom() + 1 == ic->y() - 5, c.part);
+    // At the icon's left, or as far left as the field's edge needs.
+    QVERIFY2(r.left() == ic->x() || r.right() == visible.right(), c.part);
+  }
 }
 
 void TestMainWindow::dockReturnsTheIconAndRemovesItsRows() {
@@ -635,18 +635,18 @@ void TestMainWindow::aFaultInEveryTickOpensOneBox() {
 
 void TestMainWindow::returnPartsToPaletteAndScopePlaces() {
   showAndActivate(main());
-  // A press on a probe icon in the palette shows that probe's chart scale.
+  // A probe's chart scale shows while its icon is on the field.
   auto* osc = qobject_cast<TfrmOscilloscope*>(windows_->oscilloscope());
   QVERIFY(osc);
-  osc->Scope().SetScaleVisible(3, false);
-  press(icon("Scope_Green"), middle(icon("Scope_Green")));
-  QVERIFY(osc->Scope().scaleY(3)->visible());
+  QVERIFY(!osc->Scope().scaleY(3)->visible());
 
   toField("Step_3", {40, 40});
   toField("Dendrite_4", {240, 40});
   toField("Scope_Green", {240, 240});
   wire("Step_3", "Dendrite_4");
+  QVERIFY(osc->Scope().scaleY(3)->visible());
   main().ReturnPartsToPalette();
+  QVERIFY(!osc->Scope().scaleY(3)->visible());
   QVERIFY(connections(main().circuit().Grid).isEmpty());
   QCOMPARE(icon("Step_3")->parentWidget(), main().group(kinetra::PartFamily::Step));
   QCOMPARE(icon("Step_3")->geometry(), QRect(5, 32, 66, 21));

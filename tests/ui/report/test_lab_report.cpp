@@ -259,7 +259,7 @@ class TestLabReport : public QObject {
     const ParsedReport::Table* synapses = r.table(QStringLiteral("Synapses"));
     QVERIFY(synapses);
     QVERIFY(synapses->header.contains(QStringLiteral("EPSP / IPSP")));
-    QVERIFY(synapses->header.contains(QStringLiteral("Weight [%] (now)")));
+    QVERIFY(synapses->header.contains(QStringLiteral("Weight \u00d7 (now)")));
     QVERIFY(r.table(QStringLiteral("Somas"))->header.contains(QStringLiteral("Length [um]")));
     QVERIFY(r.table(QStringLiteral("Circuit")));
     QVERIFY(r.row(QStringLiteral("Circuit"), QStringLiteral("Neuron type")));
@@ -271,16 +271,17 @@ class TestLabReport : public QObject {
       const QStringList* row = r.row(QStringLiteral("Read-outs"), line.name);
       QVERIFY2(row, qPrintable(line.name));
       QCOMPARE(row->at(1), line.spikes);
-      QCOMPARE(row->at(2), line.rate);
-      numbers << line.spikes << line.rate;
+      QCOMPARE(QStringLiteral("range ") + row->at(2), line.rate);
+      QCOMPARE(QStringLiteral("firing ") + row->at(3), line.firing);
+      numbers << line.spikes << row->at(2) << row->at(3);
     }
     const ReadOutLine& red = osc->readOuts().line(2);
     QVERIFY(!red.dt.isEmpty() && red.spikes != QLatin1String("0 spikes"));
     const QStringList* redRow = r.row(QStringLiteral("Read-outs"), red.name);
-    QCOMPARE(QStringLiteral("\u0394t ") + redRow->at(3), red.dt);
-    QCOMPARE(QStringLiteral("\u0394V ") + redRow->at(4), red.dv);
-    QCOMPARE(QStringLiteral("1/\u0394t ") + redRow->at(5), red.hz);
-    numbers << redRow->at(3) << redRow->at(5);
+    QCOMPARE(QStringLiteral("\u0394t ") + redRow->at(4), red.dt);
+    QCOMPARE(QStringLiteral("\u0394V ") + redRow->at(5), red.dv);
+    QCOMPARE(QStringLiteral("1/\u0394t ") + redRow->at(6), red.hz);
+    numbers << redRow->at(4) << redRow->at(6);
 
     // The traces beside it are the export's.
     QStringList probes{"Scope_Blue", "Scope_Red", "Scope_Green", "Scope_Black"};

@@ -16,7 +16,10 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpontaneKeyEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -30,7 +33,10 @@
 #include "sim/controls.h"
 #include "sim/scope_probe.h"
 #include "store/prop_save_file.h"
+#include "ui/common/combo_boxes.h"
 #include "ui/common/dialogs.h"
+#include "ui/persistence/prop_savers.h"
+#include "ui/persistence/saver_keys.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/startup.h"
 #include "ui/scope/oscilloscope.h"
@@ -150,10 +156,11 @@ class TestOscilloscope : public QObject {
 
     // The export sees each probe's last DrawTo per tick, absolute mV.
     const QString csv = chart.recorder().tracesCsv({"Scope_Blue", "Scope_Red", "Scope_Green", "Scope_Black"});
-    QCOMPARE(csv, QString("tick,Scope_Blue,Scope_Red,Scope_Green,Scope_Black\n"
-                          "0,-50,-60,,\n"
-                          "1,-40,,,\n"
-                          "2,-40,,,\n"));
+    QCOMPARE(csv, QString("tick,Scope_Blue,Scope_Red,Scope_Green,Scope_Black,ms,Scope_Blue.spike,Scope_Red.spike,"
+                          "Scope_Green.spike,Scope_Black.spike\n"
+                          "0,-50,-60,,,0,0,0,,\n"
+                          "1,-40,,,,1,0,,,\n"
+                          "2,-40,,,,2,0,,,\n"));
 
     chart.RemoveItemsByLayer(1);
     QCOMPARE(chart.itemCount(1), 0);
@@ -315,6 +322,49 @@ class TestOscilloscope : public QObject {
     QVERIFY(osc.sliderRange().PositionRight() - osc.sliderRange().PositionLeft() > 25);
   }
 
+  // The resolution box is a list: typing picks among its items only, and
+  // plans keep the choice by its text as before. Both boxes open as plain
+  // drop-downs, not over the box with the current item under the pointer.
+  void theResolutionAndSpeedBoxesAreLists() {
+    OscilloscopeFixture scope;
+    auto& [circuit, osc] = scope;
+    osc.FormCreate();
+    osc.liveClock().stop();
+    auto* resolution = osc.findChild<QComboBox*>("cbResolution");
+    auto* speed = osc.findChild<QComboBox*>("cbSpeed");
+    QVERIFY(!resolution->isEditable());
+    QVERIFY(!resolution->lineEdit());
+    resolution->setFocus();
+    QTest::keyClicks(resolution, QStringLiteral("0.3"));
+    QVERIFY(resolution->findText(resolution->currentText()) >= 0);
+    QCOMPARE(circuit.Ftau, resolution->currentText().toFloat());
+    for (QComboBox* box : {resolution, speed}) {
+      QStyleOptionComboBox option;
+      option.initFrom(box);
+      option.editable = box->isEditable();
+      QCOMPARE(box->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, box), 0);
+    }
+
+    osc.chooseResolution(2);
+    kinetra::store::TPropSaveFile store;
+    store.SetContentAsString("");
+    {
+      TPropSaveMain saver(&osc, &store, *saverKeysFor(QStringLiteral("frmOscilloscope")));
+      saver.save();
+    }
+    QCOMPARE(store.ReadString("frmOscilloscope.cbResolution", "Text", ""), std::string("0.5"));
+    QVERIFY(!store.ValueExists("frmOscilloscope.cbResolution", "ItemIndex"));
+    store.WriteString("frmOscilloscope.cbResolution", "Text", "0.25");
+    {
+      TPropSaveMain saver(&osc, &store, *saverKeysFor(QStringLiteral("frmOscilloscope")));
+      saver.restore();
+    }
+    osc.FormCreate();
+    osc.liveClock().stop();
+    QCOMPARE(resolution->currentText(), QStringLiteral("0.25"));
+    QCOMPARE(circuit.Ftau, 0.25f);
+  }
+
   void markersReplaceJoinAndReset() {
     OscilloscopeFixture scope;
     auto& [circuit, osc] = scope;
@@ -457,7 +507,8 @@ class TestOscilloscope : public QObject {
     circuit.FTick = 77;
     edit(osc, "neright")->setText(right);
     auto* combo = osc.findChild<QComboBox*>("cbResolution");
-    combo->setEditText(shown);
+    // As the plan's saver leaves it.
+    combo->setProperty(kRestoredTextProperty, shown);
     ScopeChart& chart = osc.Scope();
     chart.SetActiveLayer(5);
     chart.MarkAt(100, -20, MarkSymbol::LeftMarker);
@@ -513,21 +564,23 @@ class TestOscilloscope : public QObject {
     QTRY_VERIFY(!osc.tracker().crossHairVisible());
   }
 
-  // The window has no close box; a close request from the window system is
-  // refused, so the clock never stops for good. The program's own close at
-  // quit still goes ahead (a refusal there would cancel the quit).
-  void closeRequestsAreRefused() {
+  // The close box (a close request from the window system) minimises the
+  // window and says so; the clock never stops for good. The program's own
+  // close at quit still goes ahead (a refusal there would cancel the quit).
+  void theCloseBoxMinimises() {
     OscilloscopeFixture scope;
     auto& [circuit, osc] = scope;
     osc.FormCreate();
     QVERIFY(scope.show());
-    QVERIFY(!(osc.windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(osc.windowFlags() & Qt::WindowCloseButtonHint);
+    QSignalSpy minimised(&osc, &TfrmOscilloscope::minimisedByClose);
     // As the window system delivers it (sending an event makes it ours).
     QCloseEvent request;
     QSpontaneKeyEvent::setSpontaneous(&request);
     static_cast<QObject&>(osc).event(&request);
     QVERIFY(!request.isAccepted());
-    QVERIFY(osc.isVisible());
+    QVERIFY(osc.isMinimized());
+    QCOMPARE(minimised.size(), 1);
     QVERIFY(osc.liveClock().isActive());
     const int tick = circuit.FTick;
     QTRY_VERIFY(circuit.FTick > tick + 5);
@@ -769,7 +822,7 @@ class TestOscilloscope : public QObject {
     QCOMPARE(line.hz, QStringLiteral("1/\u0394t %1 Hz").arg(QLocale().toString(1000.0 / dt, 'f', 1)));
     QVERIFY(std::abs(dt - 200) < 3);
     QVERIFY(osc.readOuts().isVisible());
-    auto* cell = osc.findChild<QLabel*>("lblReadOut2_3");
+    auto* cell = osc.findChild<QLabel*>("lblReadOut2_4");
     QCOMPARE(cell->text(), line.dt);
     QCOMPARE(cell->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 
@@ -818,7 +871,8 @@ class TestOscilloscope : public QObject {
     }
     osc.refreshReadOuts();
     QCOMPARE(osc.readOuts().line(1).spikes, QStringLiteral("20 spikes"));
-    QCOMPARE(osc.readOuts().line(1).rate, QStringLiteral("%1 Hz").arg(QLocale().toString(20.0, 'f', 1)));
+    QCOMPARE(osc.readOuts().line(1).rate, QStringLiteral("range %1 Hz").arg(QLocale().toString(20.0, 'f', 1)));
+    QCOMPARE(osc.readOuts().line(1).firing, QStringLiteral("firing %1 Hz").arg(QLocale().toString(20.0, 'f', 1)));
     QCOMPARE(osc.readOuts().line(3).spikes, QStringLiteral("0 spikes"));
     QVERIFY(!osc.readOuts().line(2).shown());
     QVERIFY(!osc.readOuts().line(4).shown());
@@ -827,7 +881,7 @@ class TestOscilloscope : public QObject {
     osc.sliderRange().setPositionRight(299);
     osc.sliderRange().setPositionLeft(100);
     QCOMPARE(osc.readOuts().line(1).spikes, QStringLiteral("4 spikes"));
-    QCOMPARE(osc.readOuts().line(1).rate, QStringLiteral("%1 Hz").arg(QLocale().toString(20.0, 'f', 1)));
+    QCOMPARE(osc.readOuts().line(1).rate, QStringLiteral("range %1 Hz").arg(QLocale().toString(20.0, 'f', 1)));
   }
 
   // The oscilloscope's count on the shipped examples: every spike of the
@@ -915,8 +969,9 @@ class TestOscilloscope : public QObject {
     for (int t = 0; t < 3; ++t) drawTick(chart, tick, 2, -30);
     // The export gives the kept sweep in columns of its own.
     QCOMPARE(chart.recorder().tracesCsv({"B", "R", "G", "K"}, true),
-             QStringLiteral("tick,B,R,G,K,B.last,R.last,G.last,K.last\n"
-                            "0,,-30,,,,-40,,\n1,,-30,,,,-40,,\n2,,-30,,,,-40,,\n3,,,,,,-40,,\n4,,,,,,-40,,\n"));
+             QStringLiteral("tick,B,R,G,K,B.last,R.last,G.last,K.last,ms,B.spike,R.spike,G.spike,K.spike\n"
+                            "0,,-30,,,,-40,,,0,,0,,\n1,,-30,,,,-40,,,1,,0,,\n2,,-30,,,,-40,,,2,,0,,\n"
+                            "3,,,,,,-40,,,3,,,,\n4,,,,,,-40,,,4,,,,\n"));
     // One sweep deep: the next wrap replaces it.
     chart.clearLayer(2);
     QCOMPARE(chart.recorder().lastSweep(2).samples.at(0), -30.0);
@@ -1000,7 +1055,8 @@ class TestOscilloscope : public QObject {
     QFile csv(dir.filePath("sweep.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(csv.readAll()),
-             QString("tick,Scope_Blue,Scope_Red,Scope_Green,Scope_Black\n4,,,-42.5,\n"));
+             QString("tick,Scope_Blue,Scope_Red,Scope_Green,Scope_Black,ms,Scope_Blue.spike,Scope_Red.spike,"
+                     "Scope_Green.spike,Scope_Black.spike\n4,,,-42.5,,4,,,0,\n"));
     QImage png(dir.filePath("sweep.png"));
     QVERIFY(!png.isNull());
     QCOMPARE(answers.fileRequests.size(), 2);

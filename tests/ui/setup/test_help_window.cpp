@@ -53,9 +53,9 @@ struct BrowserRecorder {
   QList<QUrl> urls;
   bool answer = true;
   BrowserRecorder() {
-    setBrowserOpener([this](const QUrl& url) {
+    setBrowserOpener([this](const QUrl& url, const std::function<void()>& failed) {
       urls << url;
-      return answer;
+      if (!answer) failed();
     });
   }
   ~BrowserRecorder() { setBrowserOpener({}); }
@@ -228,6 +228,42 @@ class TestHelpWindow : public QObject {
     QCOMPARE(answers.messages.size(), 1);
     QVERIFY(answers.messages.first().startsWith(QStringLiteral("No web browser could be started")));
     QVERIFY(answers.messages.first().contains(QStringLiteral("synapses_dendrites.html")));
+  }
+
+  // The real way out, xdg-open, watched to its end: one that finds no
+  // browser (exit status 3) is reported naming the page's file, as is one
+  // that cannot be found; one that shows the page says nothing.
+  void xdgOpenThatFindsNoBrowserIsReported() {
+    QTemporaryDir bin;
+    const QString opened = bin.filePath(QStringLiteral("opened"));
+    auto script = [&](const QByteArray& body) {
+      QFile f(bin.filePath(QStringLiteral("xdg-open")));
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write("#!/bin/sh\n" + body + "\n");
+      f.close();
+      f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    struct PathGuard {
+      QByteArray before = qgetenv("PATH");
+      ~PathGuard() { qputenv("PATH", before); }
+    } guard;
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+    DialogAnswers answers;
+    HelpWindow w;
+    QVERIFY(w.showPage(page("soma.html")));
+
+    script("echo \"$1\" > '" + QFile::encodeName(opened) + "'; exit 0");
+    QTest::mouseClick(w.openInBrowserButton(), Qt::LeftButton);
+    QTRY_VERIFY(QFile::exists(opened));
+    QFile shown(opened);
+    QVERIFY(shown.open(QIODevice::ReadOnly));
+    QCOMPARE(QUrl(QString::fromUtf8(shown.readAll().trimmed())), page("soma.html"));
+
+    script("exit 3");
+    QTest::mouseClick(w.openInBrowserButton(), Qt::LeftButton);
+    QTRY_COMPARE(answers.messages.size(), 1);
+    QVERIFY(answers.messages.first().startsWith(QStringLiteral("No web browser could be started")));
+    QVERIFY(answers.messages.first().contains(QDir::toNativeSeparators(page("soma.html").toLocalFile())));
   }
 
   // A picture's link opens the picture at full size beside the page.

@@ -231,7 +231,7 @@ void TestSetupWindows::ipspFollowsSpinAndRest() {
   QCOMPARE(w.objectName(), QStringLiteral("frmIPSP"));
   QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
   QCOMPARE(w.SetIPSP()->text(), QStringLiteral("-10"));
-  QCOMPARE(w.SetIPSP()->toolTip(), QStringLiteral("IPSP"));
+  QCOMPARE(w.SetIPSP()->toolTip(), QStringLiteral("IPSP (-20 to 0 mV)"));
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   QTRY_COMPARE(w.neIPSP()->text(), QStringLiteral("-75"));
