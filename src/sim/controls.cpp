@@ -200,11 +200,14 @@ void NumSpin::setValue(double v) {
   if (onValueChanged) onValueChanged();
 }
 
+Entry readEntry(std::string_view text, std::string_view pattern, double& out) {
+  if (text.find_first_not_of(" \t") == std::string_view::npos) return Entry::Empty;
+  return parseFloat(text, pattern, out) ? Entry::Taken : Entry::NotANumber;
+}
+
 Entry NumSpin::enter(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return Entry::Empty;
   double v = 0.0;
-  if (!parseFloat(text, pattern_, v)) return Entry::NotANumber;
+  if (const Entry read = readEntry(text, pattern_, v); read != Entry::Taken) return read;
   // The limits judge the value the field would show: 0.04 rounds to 0.0 in a
   // field of one decimal.
   std::string shown;

@@ -34,6 +34,10 @@ enum class Entry {
   OutOfRange,  // a number beyond the field's limits
 };
 
+// A typed text before any limits are asked: Empty, NotANumber, or Taken with
+// the number in `out`.
+Entry readEntry(std::string_view text, std::string_view pattern, double& out);
+
 // The status bar's words for a refused entry into the field `caption` whose
 // limits read `limits` and that keeps showing `kept`.
 std::string entryRefusal(std::string_view caption, Entry entry, std::string_view typed, std::string_view limits,

@@ -153,13 +153,8 @@ void TfrmOscilloscope::buildControls() {
     if (!nePauseOn_->isModified()) return;
     const QString typed = nePauseOn_->text().trimmed();
     double v = 0;
-    kinetra::Entry entry = kinetra::Entry::Taken;
-    if (typed.isEmpty())
-      entry = kinetra::Entry::Empty;
-    else if (!kinetra::parseFloat(typed.toStdString(), "#0.0#", v))
-      entry = kinetra::Entry::NotANumber;
-    else if (!(v >= 0.0 && v <= 1000.0))
-      entry = kinetra::Entry::OutOfRange;
+    kinetra::Entry entry = kinetra::readEntry(typed.toStdString(), "#0.0#", v);
+    if (entry == kinetra::Entry::Taken && !(v >= 0.0 && v <= 1000.0)) entry = kinetra::Entry::OutOfRange;
     if (entry != kinetra::Entry::Taken) {
       showStatusMessage(
           this, QString::fromStdString(kinetra::entryRefusal("Pause At", entry, typed.toStdString(), "0 to 1,000 ticks",

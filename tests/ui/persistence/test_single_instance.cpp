@@ -16,6 +16,7 @@
 #include <QTest>
 #include <cstring>
 
+#include "examples_dir.h"
 #include "gui_helpers.h"
 #include "sim/connection_table.h"
 #include "ui/common/dialogs.h"
@@ -32,11 +33,9 @@ using Start = SingleInstance::Start;
 using kinetra::ui::test::readFile;
 using kinetra::ui::test::writeFile;
 
-namespace {
+using kinetra::ui::test::example;
 
-QString example(const char* name) {
-  return QStringLiteral(KINETRA_EXAMPLES_DIR "/") + QLatin1String(name);
-}
+namespace {
 
 // What a program killed with SIGKILL leaves: its lock file, naming a process
 // that is gone, and its socket file.

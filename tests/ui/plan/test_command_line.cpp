@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "examples_dir.h"
 #include "gui_helpers.h"
 #include "sim/connection_table.h"
 #include "ui/common/dialogs.h"
@@ -25,11 +26,9 @@ using kinetra::ui::test::connections;
 using kinetra::ui::test::readFile;
 using kinetra::ui::test::writeFile;
 
-namespace {
+using kinetra::ui::test::example;
 
-QString example(const char* name) {
-  return QStringLiteral(KINETRA_EXAMPLES_DIR "/") + QLatin1String(name);
-}
+namespace {
 
 StartupOptions hiddenStart(const QString& workingFile, const QString& plan) {
   // Read-only: the windows' exit save is not what these tests look at.

@@ -13,6 +13,7 @@
 #include <climits>
 #include <string>
 
+#include "examples_dir.h"
 #include "gui_helpers.h"
 #include "store/text_codec.h"
 #include "store/zlib_stream.h"
@@ -28,11 +29,9 @@
 
 using namespace kinetra::ui;
 
-namespace {
+using kinetra::ui::test::example;
 
-QString example(const char* name) {
-  return QStringLiteral(KINETRA_EXAMPLES_DIR "/") + QLatin1String(name);
-}
+namespace {
 
 // A plan file as the program stores one, from the text of its sections.
 void writePlan(const QString& path, const std::string& iniText) {

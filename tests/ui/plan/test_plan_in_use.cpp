@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "examples_dir.h"
 #include "gui_helpers.h"
 #include "sim/connection_table.h"
 #include "store/prop_save_file.h"
@@ -25,11 +26,9 @@ using kinetra::ui::test::connections;
 using kinetra::ui::test::readFile;
 using kinetra::ui::test::writeFile;
 
-namespace {
+using kinetra::ui::test::example;
 
-QString example(const char* name) {
-  return QStringLiteral(KINETRA_EXAMPLES_DIR "/") + QLatin1String(name);
-}
+namespace {
 
 // A start of the program as main() makes it, without showing the windows.
 StartupOptions programStart(const QString& workingFile, const QString& plan = {}) {
