@@ -5,6 +5,9 @@ PACKAGE_BUILD ?= build-package
 SANITIZE_BUILD ?= build-sanitize
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc)
+# UNITY=ON compiles each target's files in batches: a cold build (CI) takes
+# far less time, a rebuild after one edit more, so it is off by default.
+UNITY ?= OFF
 
 .PHONY: all deps configure build test sanitize bench run format clean package
 
@@ -14,7 +17,8 @@ deps:
 	@bash scripts/deps.sh
 
 configure: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_UNITY_BUILD=$(UNITY)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,10 +29,15 @@ test: build
 # The whole test suite again in a Debug build under the address and undefined
 # behaviour sanitizers; any report fails the run. The benchmarks are left out
 # of this tree: they add build time and no coverage.
+# -O1 runs the suite about twice as fast as -O0 and keeps the reports exact;
+# line tables (-g1) are all a report's stack needs. GCC's maybe-uninitialized
+# analysis misfires on the instrumented standard library (std::regex), so
+# that one warning is not an error here.
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+SANITIZE_CXX_FLAGS := $(SANITIZE_FLAGS) -O1 -Wno-error=maybe-uninitialized
 sanitize: deps
 	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug \
-	  -DKINETRA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DKINETRA_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=$(UNITY) -DCMAKE_CXX_FLAGS="$(SANITIZE_CXX_FLAGS)" -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:halt_on_error=1 \

@@ -285,7 +285,7 @@ struct ResolvedColumns {
 // ---------------------------------------------------------------------------
 
 Runner::Runner(const QString& absolutePlan, const QStringList& watch, bool saveAtEnd)
-    : watch_(watch), resolved_(std::make_unique<ResolvedColumns>()) {
+    : watch_(watch), saveAtEnd_(saveAtEnd), resolved_(std::make_unique<ResolvedColumns>()) {
   ui::StartupOptions options;
   options.show = false;
   options.startClock = false;
@@ -305,6 +305,10 @@ Runner::Runner(const QString& absolutePlan, const QStringList& watch, bool saveA
 Runner::~Runner() {
   Circuit& circuit = windows_->mainWindow().circuit();
   if (circuit.chart == chart_.get()) circuit.chart = chart_->next();
+  if (leaveWindows_ && !saveAtEnd_) {
+    (void)windows_.release();
+    return;
+  }
   windows_.reset();
 }
 
@@ -513,6 +517,7 @@ int runMain(const QStringList& arguments, std::FILE* err) {
   int writeError = 0;
   {
     Runner runner(plan, a.watch);
+    runner.leaveWindowsToProcessExit();
     runner.setSpikeColumns(a.spikes);
     runner.run(a.steps, out);
     writeError = runner.writeError();

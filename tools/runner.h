@@ -77,6 +77,11 @@ class Runner {
 
   ui::ApplicationWindows& windows() { return *windows_; }
 
+  // For a run the process ends right after: the end leaves the windows (some
+  // thousands of widgets, a sixth of a short run to take down one by one) to
+  // the process's exit. Ignored when the runner saves at its end.
+  void leaveWindowsToProcessExit() { leaveWindows_ = true; }
+
   // A column per probe that says whether it marked a spike in the call (1 or
   // 0; empty when it drew nothing): the rule of sim/scope_measurements.h.
   void setSpikeColumns(bool on) { spikeColumns_ = on; }
@@ -113,6 +118,8 @@ class Runner {
   std::unique_ptr<TraceChart> chart_;
   QStringList watch_;
   bool spikeColumns_ = false;
+  bool saveAtEnd_ = false;
+  bool leaveWindows_ = false;
   std::vector<std::string> probes_;  // probe part names with a column
   std::FILE* out_ = nullptr;
   long long step_ = 0;

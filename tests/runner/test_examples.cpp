@@ -34,12 +34,15 @@
 #include <vector>
 
 #include "../sim/help_page_values.h"
+#include "gui_helpers.h"
 #include "runner.h"
 #include "store/prop_save_file.h"
 #include "store/text_codec.h"
 #include "store/zlib_stream.h"
 #include "ui/persistence/saver_keys.h"
 #include "ui_test_registry.h"
+
+using kinetra::ui::test::readFile;
 
 namespace {
 
@@ -179,11 +182,6 @@ QStringList filesIn(const QString& dir) {
   return QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
-QByteArray contents(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A run with its arguments passed as bytes (a file name need not be UTF-8),
 // its standard output sent to `stdoutFile`, and a file-size limit when
 // `fileSizeLimit` is not 0, as a shell would start it. Standard error comes
@@ -222,8 +220,8 @@ Run runnerFromShell(const QList<QByteArray>& arguments, const QByteArray& stdout
     return r;
   }
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  r.err = contents(QFile::decodeName(errFile));
-  if (stdoutFile.startsWith(QFile::encodeName(scratch))) r.out = contents(QFile::decodeName(stdoutFile));
+  r.err = readFile(QFile::decodeName(errFile));
+  if (stdoutFile.startsWith(QFile::encodeName(scratch))) r.out = readFile(QFile::decodeName(stdoutFile));
   return r;
 }
 
@@ -244,12 +242,12 @@ class TestExamples : public QObject {
       const QString copy = saved_.filePath(stem + QStringLiteral(".pln"));
       QVERIFY(QFile::copy(QStringLiteral(KINETRA_EXAMPLES_DIR "/") + stem + QStringLiteral(".pln"), copy));
       QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-      const QByteArray before = contents(copy);
+      const QByteArray before = readFile(copy);
       {
         kinetra::runner::Runner program(copy, {}, true);
         program.run(1000, nullptr);
       }
-      QVERIFY2(contents(copy) != before, qPrintable(stem));
+      QVERIFY2(readFile(copy) != before, qPrintable(stem));
     }
   }
   void cleanup() { planFolder = QStringLiteral(KINETRA_EXAMPLES_DIR); }
@@ -299,7 +297,7 @@ class TestExamples : public QObject {
     junk.write("[frmBodyPlan]\nthis is not compressed\n");
     junk.close();
     QVERIFY(QFile::copy(example("rs_spike_train"), dir.filePath("copy.pln")));
-    const QByteArray plan = contents(dir.filePath("copy.pln"));
+    const QByteArray plan = readFile(dir.filePath("copy.pln"));
     const QStringList before = filesIn(dir.path());
     for (QString& a : arguments) {
       a.replace(QLatin1String("PLAN"), example("rs_spike_train"));
@@ -313,7 +311,7 @@ class TestExamples : public QObject {
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains(says.toUtf8()), lines[0].constData());
     QCOMPARE(filesIn(dir.path()), before);
-    QCOMPARE(contents(dir.filePath("copy.pln")), plan);
+    QCOMPARE(readFile(dir.filePath("copy.pln")), plan);
   }
 
   // The edges of files and limits, each with the exit status and the message
@@ -377,7 +375,7 @@ class TestExamples : public QObject {
     const QByteArray d = QFile::encodeName(dir.path());
     const QString plan = dir.filePath("plan.pln");
     QVERIFY(QFile::copy(example("rs_spike_train"), plan));
-    const QByteArray original = contents(plan);
+    const QByteArray original = readFile(plan);
     QCOMPARE(::link((d + "/plan.pln").constData(), (d + "/hard.csv").constData()), 0);
     QCOMPARE(::symlink("plan.pln", (d + "/soft.csv").constData()), 0);
     QCOMPARE(::link((d + "/plan.pln").constData(), (d + "/odd\xff\xfe.pln").constData()), 0);
@@ -395,7 +393,7 @@ class TestExamples : public QObject {
       QCOMPARE(lines.size(), 1);
       QVERIFY2(lines[0].contains(says), lines[0].constData());
     }
-    QCOMPARE(contents(plan), original);
+    QCOMPARE(readFile(plan), original);
     if (!csvHolds.isEmpty()) {
       // By its bytes: Qt's own file names cannot say every name.
       std::ifstream in((d + "/" + csvHolds).toStdString(), std::ios::binary);
@@ -406,7 +404,7 @@ class TestExamples : public QObject {
       QVERIFY(r.out.isEmpty());
     }
     // A write refused at the limit ends the run there.
-    if (fileSizeLimit != 0) QVERIFY(r.out.size() + contents(dir.filePath("big.csv")).size() <= fileSizeLimit);
+    if (fileSizeLimit != 0) QVERIFY(r.out.size() + readFile(dir.filePath("big.csv")).size() <= fileSizeLimit);
     // QTemporaryDir cannot remove what it cannot name.
     for (const char* odd : {"/odd\xff\xfe.pln", "/out\xe9.csv"}) ::unlink((d + odd).constData());
   }
@@ -484,7 +482,7 @@ class TestExamples : public QObject {
     QVERIFY(dir.isValid());
     const QString plan = dir.filePath("plan.pln");
     QVERIFY(QFile::copy(example("charging_and_decay"), plan));
-    const QByteArray before = contents(plan);
+    const QByteArray before = readFile(plan);
     const QString programDir = QFileInfo(QStringLiteral(KINETRA_RUN_PATH)).absolutePath();
     const QStringList programDirBefore = filesIn(programDir);
 
@@ -492,9 +490,9 @@ class TestExamples : public QObject {
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(filesIn(dir.path()), (QStringList{"plan.pln", "trace.csv"}));
-    QCOMPARE(contents(plan), before);
+    QCOMPARE(readFile(plan), before);
     QCOMPARE(filesIn(programDir), programDirBefore);
-    const Trace t = parse(contents(dir.filePath("trace.csv")));
+    const Trace t = parse(readFile(dir.filePath("trace.csv")));
     QCOMPARE(t.rows.size(), size_t(21));  // the first step also runs the restart
   }
 
@@ -518,11 +516,11 @@ class TestExamples : public QObject {
     QCOMPARE(again.exitCode, 0);
     QVERIFY(again.out.isEmpty());
     QCOMPARE(filesIn(dir.filePath("out")), (QStringList{"lab-traces.csv", "lab.html", "lab.pdf"}));
-    const QString html = QString::fromUtf8(contents(dir.filePath("out/lab.html")));
+    const QString html = QString::fromUtf8(readFile(dir.filePath("out/lab.html")));
     QVERIFY(html.contains(QStringLiteral("First line<br/>second line \u0394t")));
     QVERIFY(html.contains(QStringLiteral("<h1>plan</h1>")));
     QVERIFY(html.contains(QStringLiteral("Soma_1")));
-    const Trace t = parse(contents(dir.filePath("out/lab-traces.csv")));
+    const Trace t = parse(readFile(dir.filePath("out/lab-traces.csv")));
     QCOMPARE(t.header.front(), QStringLiteral("tick"));
     QVERIFY(t.rows.size() >= 1000);
     QProcess info;
@@ -809,7 +807,7 @@ class TestExamples : public QObject {
     QVERIFY(dir.isValid());
     for (const QString& stem : examplePlanStems()) {
       const QString shippedPlan = QStringLiteral(KINETRA_EXAMPLES_DIR "/") + stem + ".pln";
-      const QByteArray packed = contents(shippedPlan);
+      const QByteArray packed = readFile(shippedPlan);
       const std::optional<std::string> ini = kinetra::store::inflateStream(packed.toStdString());
       QVERIFY(ini);
       QString text = QString::fromStdString(kinetra::store::cp1252ToUtf8(*ini));

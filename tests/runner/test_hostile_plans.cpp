@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "../hostile_plans.h"
+#include "gui_helpers.h"
 #include "ui_test_registry.h"
+
+using kinetra::ui::test::readFile;
 
 namespace {
 
@@ -54,11 +57,6 @@ Exit runMeasured(const QStringList& arguments, const QString& errFile) {
   return e;
 }
 
-QByteArray contents(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 const char* const kExample = KINETRA_EXAMPLES_DIR "/rs_spike_train.pln";
 
 class TestHostilePlans : public QObject {
@@ -89,7 +87,7 @@ class TestHostilePlans : public QObject {
       // little more: a few copies of the largest text the store inflates.
       QVERIFY2(e.peakKb < ordinaryKb_ + 300 * 1024,
                qPrintable(QStringLiteral("%1: %2 MB").arg(h.what).arg(e.peakKb / 1024)));
-      QVERIFY2(contents(plan) == QByteArray::fromStdString(h.bytes), h.what);
+      QVERIFY2(readFile(plan) == QByteArray::fromStdString(h.bytes), h.what);
       qInfo("%s: exit %d, peak %ld MB (an ordinary plan: %ld MB)", h.what, e.status, e.peakKb / 1024,
             ordinaryKb_ / 1024);
     }

@@ -50,7 +50,7 @@ struct FakeChart : ClockChart {
   }
 };
 
-struct Fixture {
+struct ClockFixture {
   Circuit circuit;
   FakeControls controls;
   FakeChart chart;
@@ -81,7 +81,7 @@ using Calls = std::vector<Call>;
 }  // namespace
 
 TEST(SimulationClock, StartPreparesChartControlsAndCounter) {
-  Fixture f;
+  ClockFixture f;
   f.controls.left = 10;
   f.controls.right = 500;
   f.circuit.FTick = 55;
@@ -101,7 +101,7 @@ TEST(SimulationClock, RunsOverTheRangeAndWraps) {
   } cases[] = {{0, 999}, {100, 500}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.left) + ".." + std::to_string(c.right));
-    Fixture f;
+    ClockFixture f;
     f.controls.left = c.left;
     f.controls.right = c.right;
     f.clock.Start();
@@ -125,7 +125,7 @@ TEST(SimulationClock, RunsOverTheRangeAndWraps) {
 }
 
 TEST(SimulationClock, PauseHoldsAndStepAdvancesByOne) {
-  Fixture f;
+  ClockFixture f;
   f.clock.Start();
   f.controls.pause = 100;
   f.controls.down = true;
@@ -154,7 +154,7 @@ TEST(SimulationClock, PauseHoldsAndStepAdvancesByOne) {
 }
 
 TEST(SimulationClock, PauseValuesThatNeverHold) {
-  Fixture f;
+  ClockFixture f;
   f.clock.Start();
   f.controls.down = true;
   f.controls.pause = 0;  // would hold at -1
@@ -168,7 +168,7 @@ TEST(SimulationClock, PauseValuesThatNeverHold) {
 }
 
 TEST(SimulationClock, RightEndMovedBelowTheCounterRestartsAtOnce) {
-  Fixture f;
+  ClockFixture f;
   f.clock.Start();
   f.controls.left = 20;
   f.events(300);
@@ -181,7 +181,7 @@ TEST(SimulationClock, RightEndMovedBelowTheCounterRestartsAtOnce) {
 }
 
 TEST(SimulationClock, FailedTickIsRepeatedByTheNextEvent) {
-  Fixture f;
+  ClockFixture f;
   f.clock.Start();
   f.failOnCall = 0;  // the very first (restart) dispatch
   EXPECT_THROW(f.clock.tmrCycleTimer(), std::runtime_error);

@@ -44,12 +44,12 @@ class RecordingPart : public Part {
   std::vector<Event>& log_;
 };
 
-struct Fixture {
+struct DispatcherFixture {
   Circuit circuit;
   std::vector<Event> log;
   TickDispatcher dispatcher{circuit};
 
-  Fixture() {
+  DispatcherFixture() {
     circuit.directory.registerAll([this](const std::string& n) { return std::make_unique<RecordingPart>(n, log); });
   }
   RecordingPart& part(const std::string& name) { return static_cast<RecordingPart&>(circuit.directory.find(name)); }
@@ -81,7 +81,7 @@ using Order = std::vector<std::string>;
 }  // namespace
 
 TEST(Dispatcher, EmptyTableAndGapsEndTheWalk) {
-  Fixture f;
+  DispatcherFixture f;
   f.dispatcher.Dispatcher(true, true);
   EXPECT_TRUE(f.log.empty());
 
@@ -95,7 +95,7 @@ TEST(Dispatcher, EmptyTableAndGapsEndTheWalk) {
 }
 
 TEST(Dispatcher, OneRowSourceThenSink) {
-  Fixture f;
+  DispatcherFixture f;
   f.row(1, "Step_1", "Scope_Blue");
   f.part("Scope_Blue").out.Rin = 127402.54;
   f.part("Step_1").compute = [&](TTagRec& out) { out.mV = 2.5 * f.circuit.FTick; };
@@ -127,7 +127,7 @@ TEST(Dispatcher, OneRowSourceThenSink) {
 }
 
 TEST(Dispatcher, PortsInhibitionAndCarriedFields) {
-  Fixture f;
+  DispatcherFixture f;
   f.row(1, "Soma_1", "Scope_Red", "1", "Yes");
   f.row(2, "Soma_1", "Axon_1", "0", "");
   f.row(3, "Axon_1", "Scope_Blue", "0", "yes");
@@ -177,7 +177,7 @@ TEST(Dispatcher, PortsInhibitionAndCarriedFields) {
 }
 
 TEST(Dispatcher, DestroyedPartIsRecreated) {
-  Fixture f;
+  DispatcherFixture f;
   f.row(1, "Step_1", "Scope_Green");
   f.part("Scope_Green").out.Rin = 127402.54;
   f.dispatcher.Dispatcher(true, true);
@@ -191,7 +191,7 @@ TEST(Dispatcher, DestroyedPartIsRecreated) {
 }
 
 TEST(Dispatcher, UnknownNameEndsTheTickWhereItIsMet) {
-  Fixture f;
+  DispatcherFixture f;
   f.row(1, "Step_1", "Synapse_1");
   f.row(2, "Step_2", "Synapse_99");
   f.row(3, "Step_3", "Synapse_3");

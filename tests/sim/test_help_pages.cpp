@@ -56,10 +56,10 @@ void expectPage(const std::string& prefix, const Measured& measured) {
 
 // Spike ticks of a soma during a run (the tick its back-propagating spike
 // carries is the tick it fired).
-struct SpikeLog {
+struct HelpSpikeLog {
   TSomaFrame& soma;
   std::vector<int> ticks;
-  explicit SpikeLog(TSomaFrame& s) : soma(s) { soma.bAPMessage.Tick = -1; }
+  explicit HelpSpikeLog(TSomaFrame& s) : soma(s) { soma.bAPMessage.Tick = -1; }
   void after(int tick) {
     if (soma.bAPMessage.Tick == tick) ticks.push_back(tick);
   }
@@ -112,7 +112,7 @@ PictureRun picture(int type, int length, int diameter, double pa, int start = 20
   PictureRun r;
   r.holdPa = holdRows * -20.0 / (static_cast<double>(soma.Rm) + soma.Ra) * 1e6;
   r.lowestMv = soma.Vout;
-  SpikeLog log(soma);
+  HelpSpikeLog log(soma);
   b.run(500, [&](int t) {
     log.after(t);
     r.lowestMv = std::min(r.lowestMv, static_cast<double>(soma.Vout));
@@ -246,7 +246,7 @@ TEST(HelpPages, CellsAndIonsEquationsAndInhibition) {
     b.part<SynapsePart>("Synapse_2").rbIPSPClick();
     b.ipsp.SetIPSP.setValue(level);
     b.pulse("Step_1", 2, 100, 800);
-    SpikeLog held(b.soma("Soma_1"));
+    HelpSpikeLog held(b.soma("Soma_1"));
     double dendrite = 0;
     b.run(1000, [&](int t) {
       held.after(t);
@@ -298,7 +298,7 @@ TEST(HelpPages, OscilloscopeScalesDottedLineAndRecovery) {
     Bench b;
     workedCircuit(b, pa);
     b.wire("Soma_1", "Scope_Green", "1");
-    SpikeLog log(b.soma("Soma_1"));
+    HelpSpikeLog log(b.soma("Soma_1"));
     b.run(1000, [&](int t) { log.after(t); });
     const auto green = b.trace("Scope_Green", 1000);
     ASSERT_TRUE(green[50].has_value());
@@ -412,7 +412,7 @@ TEST(HelpPages, SomaCapacitancePicturesAndFiringRates) {
       Bench b;
       b.chain({"Step_1", "Soma_1", "Scope_Red"});
       b.pulse("Step_1", pa, 100, 800);
-      SpikeLog log(b.soma("Soma_1"));
+      HelpSpikeLog log(b.soma("Soma_1"));
       b.run(1000, [&](int t) { log.after(t); });
       if (!log.ticks.empty()) break;
     }
@@ -466,7 +466,7 @@ TEST(HelpPages, SomaCapacitancePicturesAndFiringRates) {
   {
     Bench b;
     workedCircuit(b, 10);
-    SpikeLog log(b.soma("Soma_1"));
+    HelpSpikeLog log(b.soma("Soma_1"));
     b.run(1000, [&](int t) { log.after(t); });
     const auto red = b.trace("Scope_Red", 1000);
     double low = 1e9, high = -1e9;
@@ -488,7 +488,7 @@ TEST(HelpPages, SomaCapacitancePicturesAndFiringRates) {
     Bench b(type);
     b.chain({"Step_1", "Soma_1", "Scope_Red"});
     b.pulse("Step_1", 400, 1, 999);
-    SpikeLog log(b.soma("Soma_1"));
+    HelpSpikeLog log(b.soma("Soma_1"));
     b.run(1000, [&](int t) { log.after(t); });
     m[type == 1 ? "so.trap-rs" : "so.trap-fs"] = count(log.ticks);
   }
@@ -520,7 +520,7 @@ TEST(HelpPages, CompleteNeuronWorkedCircuit) {
     Bench b;
     workedCircuit(b, pa);
     TSomaFrame& soma = b.soma("Soma_1");
-    SpikeLog log(soma);
+    HelpSpikeLog log(soma);
     b.run(1000, [&](int t) { log.after(t); });
     const std::string n = std::to_string(static_cast<int>(pa));
     m["cn.input-" + n] = soma.nlMaxInput.value();
@@ -547,7 +547,7 @@ TEST(HelpPages, CompleteNeuronWorkedCircuit) {
     b.wire("Soma_2", "Scope_Green");
     b.pulse("Step_1", 10, 100, 300);
     b.synapse("Synapse_2").slideWeight.setPosition(position);
-    SpikeLog soma2(b.soma("Soma_2"));
+    HelpSpikeLog soma2(b.soma("Soma_2"));
     TAxonFrame& axon = b.axon("Axon_1");
     int axonSpikes = 0;
     float u = 0;
@@ -588,7 +588,7 @@ TEST(HelpPages, CompleteNeuronWorkedCircuit) {
     b.ipsp.SetIPSP.setValue(level);
     b.pulse("Step_1", 10, 100, 300);
     b.pulse("Step_2", 10, 200, 100);
-    SpikeLog log(b.soma("Soma_1"));
+    HelpSpikeLog log(b.soma("Soma_1"));
     b.run(1000, [&](int t) { log.after(t); });
     return log.ticks;
   };
@@ -607,7 +607,7 @@ TEST(HelpPages, CompleteNeuronWorkedCircuit) {
     b.wire("Soma_1", "Scope_Red");
     b.wire("Soma_2", "Scope_Green");
     b.pulse("Step_1", 10, 100, 300);
-    SpikeLog log(b.soma("Soma_1"));
+    HelpSpikeLog log(b.soma("Soma_1"));
     for (int sweep = 1; sweep <= 4; ++sweep) {
       log.newSweep();
       if (sweep == 1)
@@ -623,7 +623,7 @@ TEST(HelpPages, CompleteNeuronWorkedCircuit) {
     Bench b;
     workedCircuit(b, 10, dendrites);
     TSomaFrame& soma = b.soma("Soma_1");
-    SpikeLog log(soma);
+    HelpSpikeLog log(soma);
     b.run(1000, [&](int t) { log.after(t); });
     const std::string k = "cn.cable" + std::to_string(dendrites);
     m[k + "-input"] = soma.nlMaxInput.value();

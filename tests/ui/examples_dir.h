@@ -1,6 +1,6 @@
 #pragma once
-// The shipped example plans, for the test programs told where they lie
-// (KINETRA_EXAMPLES_DIR).
+// The shipped example plans and help pages, for the test programs told where
+// they lie (KINETRA_EXAMPLES_DIR, KINETRA_HELP_DIR).
 #include <QString>
 
 namespace kinetra::ui::test {
@@ -8,5 +8,11 @@ namespace kinetra::ui::test {
 inline QString example(const char* name) {
   return QStringLiteral(KINETRA_EXAMPLES_DIR "/") + QLatin1String(name);
 }
+
+#ifdef KINETRA_HELP_DIR
+inline QString sourceHelpDir() {
+  return QStringLiteral(KINETRA_HELP_DIR);
+}
+#endif
 
 }  // namespace kinetra::ui::test

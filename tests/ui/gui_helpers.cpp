@@ -90,4 +90,9 @@ QStringList connections(const ConnectionTable& table) {
   return rows;
 }
 
+QStringList circuitOf(const QString& plan) {
+  ApplicationWindows windows(hiddenStart(plan, true));
+  return connections(windows.mainWindow().circuit().Grid);
+}
+
 }  // namespace kinetra::ui::test

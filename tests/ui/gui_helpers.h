@@ -59,6 +59,8 @@ void writeFile(const QString& path, const QByteArray& bytes);
 
 // What the table holds, row by row: "Source>Sink" for every row with a name.
 QStringList connections(const ConnectionTable& table);
+// The connections of a plan as a read-only start of the program reads them.
+QStringList circuitOf(const QString& plan);
 
 // --- fields ------------------------------------------------------------------------
 

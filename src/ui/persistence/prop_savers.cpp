@@ -7,9 +7,11 @@
 #include <QWidget>
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
 
 #include "ui/common/text.h"
 #include "ui/common/window_bounds.h"
+#include "ui/parts/part_window.h"
 #include "ui/persistence/component_handlers.h"
 #include "ui/persistence/grid_adapters.h"
 
@@ -30,8 +32,19 @@ std::optional<QRect>& desktopOverride() {
   return rect;
 }
 
+// Asked of every object on every walk: QObject::property() would first search
+// the class's declared properties by name, so only the dynamic ones are read.
 bool isOwner(const QObject* o) {
-  return o->property(kOwnerProperty).toBool() || o->inherits("kinetra::ui::PartFrameWidget");
+  if (qobject_cast<const PartFrameWidget*>(o)) return true;
+  const QList<QByteArray> dynamic = o->dynamicPropertyNames();
+  return !dynamic.isEmpty() && dynamic.contains(kOwnerProperty) && o->property(kOwnerProperty).toBool();
+}
+
+bool isSeparateWindow(const QObject* o) {
+  // A pop-up menu is a window to Qt but belongs to its window's menus, whose
+  // items keep their check marks in the plan.
+  const auto* w = qobject_cast<const QWidget*>(o);
+  return w && w->isWindow() && !qobject_cast<const QMenu*>(w);
 }
 
 // The component of `root` named `name` (any letter case): breadth first, so
@@ -42,16 +55,63 @@ QObject* findComponent(QObject* root, const QString& name) {
   while (!queue.empty()) {
     QObject* o = queue.front();
     queue.pop_front();
-    auto* w = qobject_cast<QWidget*>(o);
-    // A pop-up menu is a window to Qt but belongs to its window's menus, whose
-    // items keep their check marks in the plan.
-    if (w && w->isWindow() && !qobject_cast<QMenu*>(w)) continue;
+    if (isSeparateWindow(o)) continue;
     if (o->objectName().compare(name, Qt::CaseInsensitive) == 0) return o;
     if (isOwner(o)) continue;
     for (QObject* c : o->children()) queue.push_back(c);
   }
   return nullptr;
 }
+
+// Every component findComponent() would find under `root`, by folded name,
+// from one walk of the tree: a saver's pass resolves its whole list through
+// it instead of walking the window once per entry.
+class ComponentIndex {
+ public:
+  explicit ComponentIndex(QObject* root) {
+    std::deque<QObject*> queue(root->children().begin(), root->children().end());
+    while (!queue.empty()) {
+      QObject* o = queue.front();
+      queue.pop_front();
+      if (isSeparateWindow(o)) continue;
+      const QString name = o->objectName();
+      if (!name.isEmpty()) byName_.try_emplace(name.toCaseFolded(), o);
+      if (isOwner(o)) continue;
+      for (QObject* c : o->children()) queue.push_back(c);
+    }
+  }
+  QObject* find(const QString& name) const {
+    const auto it = byName_.find(name.toCaseFolded());
+    return it == byName_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<QString, QObject*> byName_;
+};
+
+// Resolves a window's saver list entries as findListedComponent() does, with
+// the window and each frame named in an entry indexed once.
+class ListedComponents {
+ public:
+  explicit ListedComponents(QWidget* window) : window_(window), top_(window) {}
+  QObject* find(const QString& entry) {
+    const int dot = static_cast<int>(entry.indexOf(QLatin1Char('.')));
+    if (dot >= 0) {
+      QObject* owner = top_.find(entry.left(dot));
+      if (!owner) return nullptr;
+      auto it = owners_.find(owner);
+      if (it == owners_.end()) it = owners_.emplace(owner, ComponentIndex(owner)).first;
+      return it->second.find(entry.mid(dot + 1));
+    }
+    if (QObject* comp = top_.find(entry)) return comp;
+    return entry.compare(window_->objectName(), Qt::CaseInsensitive) == 0 ? window_ : nullptr;
+  }
+
+ private:
+  QWidget* window_;
+  ComponentIndex top_;
+  std::unordered_map<QObject*, ComponentIndex> owners_;
+};
 
 // Window systems keep positions and sizes in 16 bits. A stored bound beyond
 // that comes from a damaged plan, and taken as it is, the sums of an edge and
@@ -154,14 +214,14 @@ QObject* findListedComponent(QWidget* window, const QString& entry) {
 
 void TCustomPropSave::ProcComps(TPropSaveAction action) {
   if (Disable || !main_ || !main_->OwnForm()) return;
-  QWidget* window = main_->OwnForm();
+  ListedComponents listed(main_->OwnForm());
   for (QString entry : Components) {
     bool procChild = false;
     if (entry.endsWith(QStringLiteral(".*"))) {
       entry.chop(2);
       procChild = true;
     }
-    if (QObject* comp = findListedComponent(window, entry)) ProcComp(action, comp, procChild);
+    if (QObject* comp = listed.find(entry)) ProcComp(action, comp, procChild);
   }
   if (OnProcComponents) OnProcComponents(*this, action);
 }

@@ -21,14 +21,14 @@ namespace kinetra::ui {
 
 namespace {
 
-QString plainText(QString text) {
+QString captionText(QString text) {
   text.remove(QLatin1Char('&'));
   return text.simplified();
 }
 
 QString labelText(QLayoutItem* item) {
   auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
-  return label ? plainText(label->text()) : QString();
+  return label ? captionText(label->text()) : QString();
 }
 
 // What stands beside the widget in its grid row: the caption on its left and
@@ -57,7 +57,7 @@ bool gridNeighbours(QWidget* widget, QString& left, QString& right) {
 QString groupTitle(const QWidget* widget) {
   for (const QWidget* w = widget->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
     if (const auto* group = qobject_cast<const QGroupBox*>(w); group && !group->title().isEmpty())
-      return plainText(group->title());
+      return captionText(group->title());
   return {};
 }
 
@@ -65,11 +65,11 @@ QString groupTitle(const QWidget* widget) {
 // else the label on its left, else its accessible name, else its group's
 // title; the unit on its right follows.
 QString captionOf(QWidget* widget) {
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return plainText(button->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return captionText(button->text());
   QString left, right;
   gridNeighbours(widget, left, right);
   QString caption = left;
-  if (caption.isEmpty()) caption = plainText(widget->accessibleName());
+  if (caption.isEmpty()) caption = captionText(widget->accessibleName());
   if (caption.isEmpty()) caption = groupTitle(widget);
   if (caption.isEmpty()) caption = widget->objectName();
   if (!right.isEmpty() && !caption.contains(right)) caption += QLatin1Char(' ') + right;
@@ -163,8 +163,8 @@ std::vector<ShownReadOut> shownReadOuts(QWidget* window) {
   for (NumLabWidget* lab : labs) {
     // A hidden window's read-outs wait for the display timer; catch up now.
     lab->refresh();
-    QString caption = plainText(lab->leftText());
-    if (const QString unit = plainText(lab->rightText()); !unit.isEmpty())
+    QString caption = captionText(lab->leftText());
+    if (const QString unit = captionText(lab->rightText()); !unit.isEmpty())
       caption += QStringLiteral(" [") + unit + QLatin1Char(']');
     out.push_back({caption, lab->valueText().trimmed()});
   }

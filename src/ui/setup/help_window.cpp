@@ -74,7 +74,7 @@ QString readText(const QString& path, bool* ok = nullptr) {
   return opened ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QString plainText(const QString& html) {
+QString htmlAsPlainText(const QString& html) {
   return QTextDocumentFragment::fromHtml(html).toPlainText().simplified();
 }
 
@@ -274,16 +274,16 @@ void HelpWindow::loadPageList(const QString& folder) {
     for (auto it = entry.globalMatch(line.captured(1)); it.hasNext();) {
       const QRegularExpressionMatch m = it.next();
       if (m.captured(1).isEmpty())
-        pages_.append({QStringLiteral("index.html"), plainText(m.captured(3))});
+        pages_.append({QStringLiteral("index.html"), htmlAsPlainText(m.captured(3))});
       else
-        pages_.append({m.captured(1), plainText(m.captured(2))});
+        pages_.append({m.captured(1), htmlAsPlainText(m.captured(2))});
     }
   }
   if (pages_.isEmpty()) {
     const QRegularExpression titleTag(QStringLiteral("<title>(.*?)</title>"));
     for (const QString& file : QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
       const QString title = titleTag.match(readText(QDir(folder).filePath(file))).captured(1);
-      pages_.append({file, title.isEmpty() ? file : plainText(title)});
+      pages_.append({file, title.isEmpty() ? file : htmlAsPlainText(title)});
     }
   }
   const QSignalBlocker quiet(pageList_);
@@ -295,7 +295,7 @@ void HelpWindow::loadPageList(const QString& folder) {
 QString HelpWindow::plainTextOf(int page) {
   while (plainTexts_.size() < pages_.size()) plainTexts_.append(QString());
   QString& text = plainTexts_[page];
-  if (text.isEmpty()) text = plainText(readText(QDir(folder_).filePath(pages_[page].file)));
+  if (text.isEmpty()) text = htmlAsPlainText(readText(QDir(folder_).filePath(pages_[page].file)));
   return text;
 }
 

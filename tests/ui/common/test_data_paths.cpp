@@ -14,7 +14,7 @@ using namespace kinetra::ui;
 
 namespace {
 
-void touch(const QString& path) {
+void createWithFolders(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
   QVERIFY(f.open(QIODevice::WriteOnly));
@@ -36,8 +36,8 @@ void TestDataPaths::installedTreeUnderAnyPrefix() {
   QVERIFY(!runsInstalledFrom(bin));
   QCOMPARE(findDataFolderFrom(bin, QStringLiteral("help"), QStringLiteral("index.html")), QString());
 
-  touch(prefix.filePath(QStringLiteral("share/kinetra/help/index.html")));
-  touch(prefix.filePath(QStringLiteral("share/kinetra/examples/rs_spike_train.pln")));
+  createWithFolders(prefix.filePath(QStringLiteral("share/kinetra/help/index.html")));
+  createWithFolders(prefix.filePath(QStringLiteral("share/kinetra/examples/rs_spike_train.pln")));
   QVERIFY(runsInstalledFrom(bin));
   QCOMPARE(findDataFolderFrom(bin, QStringLiteral("help"), QStringLiteral("index.html")),
            prefix.filePath(QStringLiteral("share/kinetra/help")));
@@ -50,13 +50,13 @@ void TestDataPaths::installedTreeUnderAnyPrefix() {
 void TestDataPaths::beforeInstalledCopyWhenBesideTheProgram() {
   QTemporaryDir prefix;
   const QString bin = prefix.filePath(QStringLiteral("bin"));
-  touch(prefix.filePath(QStringLiteral("share/kinetra/help/index.html")));
+  createWithFolders(prefix.filePath(QStringLiteral("share/kinetra/help/index.html")));
   // A stray folder without the pages does not hide the installed copy ...
   QDir().mkpath(bin + QStringLiteral("/help"));
   QCOMPARE(findDataFolderFrom(bin, QStringLiteral("help"), QStringLiteral("index.html")),
            prefix.filePath(QStringLiteral("share/kinetra/help")));
   // ... pages beside the program (a build folder) come first.
-  touch(bin + QStringLiteral("/help/index.html"));
+  createWithFolders(bin + QStringLiteral("/help/index.html"));
   QCOMPARE(findDataFolderFrom(bin, QStringLiteral("help"), QStringLiteral("index.html")),
            bin + QStringLiteral("/help"));
 }

@@ -24,11 +24,6 @@ using namespace kinetra::ui::test;
 
 namespace {
 
-QByteArray contents(const QString& file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The process's peak resident size in kB since the last resetPeak().
 long peakKb() {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -91,10 +86,10 @@ class TestHostilePlans : public QObject {
         }
         // Every window of the plan on the screen it is shown on.
         QVERIFY2(windows.mainWindow().width() <= 32767 && windows.mainWindow().height() <= 32767, h.what);
-        QVERIFY2(contents(working) == QByteArray::fromStdString(h.bytes), h.what);
+        QVERIFY2(readFile(working) == QByteArray::fromStdString(h.bytes), h.what);
       }  // the exit save
       QVERIFY2(holdsAPlan(working), h.what);
-      if (!h.usable) QVERIFY2(contents(working + ".bak") == QByteArray::fromStdString(h.bytes), h.what);
+      if (!h.usable) QVERIFY2(readFile(working + ".bak") == QByteArray::fromStdString(h.bytes), h.what);
       // The file, its text and one plan's windows, and little more.
       const long grown = peakKb() - before;
       QVERIFY2(grown < 300 * 1024, qPrintable(QStringLiteral("%1: %2 MB").arg(h.what).arg(grown / 1024)));

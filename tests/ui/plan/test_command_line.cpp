@@ -21,6 +21,7 @@
 
 using namespace kinetra::ui;
 using kinetra::ConnectionTable;
+using kinetra::ui::test::circuitOf;
 using kinetra::ui::test::connections;
 
 using kinetra::ui::test::readFile;
@@ -36,11 +37,6 @@ StartupOptions hiddenStart(const QString& workingFile, const QString& plan) {
 }
 
 // The circuit a plan holds, as a start on it shows it.
-QStringList circuitOf(const QString& plan) {
-  ApplicationWindows windows(hiddenStart(plan, {}));
-  return connections(windows.mainWindow().circuit().Grid);
-}
-
 }  // namespace
 
 class TestCommandLine : public QObject {

@@ -41,7 +41,7 @@ void writePlan(const QString& path, const std::string& iniText) {
   f.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-void touch(const QString& path) {
+void writeCutShort(const QString& path) {
   QFile f(path);
   QVERIFY(f.open(QIODevice::WriteOnly));
   f.write("cut short");
@@ -239,7 +239,7 @@ void TestFileEdges::staleTemporariesGoAtStart() {
                              "lab.pln.~" + kGone + ".2", "lab.pln.bak.~" + kGone + ".3"};
   const QStringList kept = {"default.ini.~" + QString::number(QCoreApplication::applicationPid()) + ".4",
                             "default.ini.~" + kGone, "other.pln.~" + kGone + ".5"};
-  for (const QString& name : stale + kept) touch(dir.filePath(name));
+  for (const QString& name : stale + kept) writeCutShort(dir.filePath(name));
   {
     // As the runner starts: the plan is its working file, opened read-only.
     StartupOptions readOnly = test::hiddenStart(plan, true);

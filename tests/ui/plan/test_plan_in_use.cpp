@@ -21,6 +21,7 @@
 #include "ui_test_registry.h"
 
 using namespace kinetra::ui;
+using kinetra::ui::test::circuitOf;
 using kinetra::ui::test::connections;
 
 using kinetra::ui::test::readFile;
@@ -34,11 +35,6 @@ namespace {
 StartupOptions programStart(const QString& workingFile, const QString& plan = {}) {
   return StartupOptions{
       .show = false, .startClock = false, .workingFile = workingFile, .plan = plan, .rememberPlan = true};
-}
-
-QStringList circuitOf(const QString& plan) {
-  ApplicationWindows windows(StartupOptions{.show = false, .startClock = false, .workingFile = plan, .readOnly = true});
-  return connections(windows.mainWindow().circuit().Grid);
 }
 
 QString planPanel(const ApplicationWindows& windows) {

@@ -122,11 +122,6 @@ ParsedReport parseReport(const QByteArray& html) {
   return out;
 }
 
-QByteArray contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList filesIn(const QString& dir) {
   return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
@@ -212,7 +207,7 @@ class TestLabReport : public QObject {
     QVERIFY(!dialog->isVisible());
 
     // The HTML parses and stands alone.
-    const QByteArray html = contents(dir.filePath(QStringLiteral("lab3.html")));
+    const QByteArray html = readFile(dir.filePath(QStringLiteral("lab3.html")));
     const ParsedReport r = parseReport(html);
     QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
     QVERIFY(!html.contains("http:") && !html.contains("https:") && !html.contains("<link") &&
@@ -285,7 +280,7 @@ class TestLabReport : public QObject {
 
     // The traces beside it are the export's.
     QStringList probes{"Scope_Blue", "Scope_Red", "Scope_Green", "Scope_Black"};
-    QCOMPARE(QString::fromUtf8(contents(dir.filePath(QStringLiteral("lab3-traces.csv")))),
+    QCOMPARE(QString::fromUtf8(readFile(dir.filePath(QStringLiteral("lab3-traces.csv")))),
              osc->Scope().recorder().tracesCsv(probes, osc->keepLastSweep()));
 
     // The PDF: A4, its pages numbered, the same numbers and notes.

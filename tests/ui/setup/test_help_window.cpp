@@ -17,18 +17,16 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include "examples_dir.h"
 #include "ui/common/dialogs.h"
 #include "ui/setup/help.h"
 #include "ui/setup/help_window.h"
 #include "ui_test_registry.h"
 
 using namespace kinetra::ui;
+using kinetra::ui::test::sourceHelpDir;
 
 namespace {
-
-QString sourceHelpDir() {
-  return QFINDTESTDATA("../../assets/help");
-}
 
 QUrl page(const QString& file, const QString& fragment = {}) {
   QUrl url = QUrl::fromLocalFile(QDir(sourceHelpDir()).filePath(file));

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+#include "examples_dir.h"
 #include "gui_helpers.h"
 #include "sim/circuit.h"
 #include "sim/recording_chart.h"
@@ -63,10 +64,6 @@ struct Setup {
 };
 
 // Where the pages live in the source tree.
-QString sourceHelpDir() {
-  return QFINDTESTDATA("../../assets/help");
-}
-
 // Records the pages that would have gone to the browser.
 struct OpenedUrls {
   QList<QUrl> urls;
