@@ -10,6 +10,11 @@
 // the present one, a pair of markers on every probe's layer and the read-outs
 // following the sweep. Then the same at a quarter of real time (slow motion):
 // ticks per second and CPU.
+//
+// First of all, the spike-train example as the program opens it: the same
+// plan on the live clock, in turns with the chart painting and with it hidden
+// (the probes still draw into its buffers, nothing is painted), so the cost of
+// painting shows as a ratio of CPU in one run whatever the machine's load.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -19,37 +24,64 @@
 #include <optional>
 
 #include "bench_util.h"
+#include "live_full_table.h"
 #include "sim/circuit.h"
 #include "sim/neuron_types.h"
 #include "sim/part_factory.h"
 #include "sim/step.h"
+#include "ui/plan/main_window.h"
+#include "ui/plan/startup.h"
 #include "ui/scope/oscilloscope.h"
+
+namespace {
+
+// The spike train, live, painting and not, in turns of `turnMs`.
+void spikeTrainPhase(QApplication& app) {
+  using kinetra::bench::threadCpuSeconds;
+  kinetra::ui::StartupOptions options;
+  options.workingFile = QStringLiteral(KINETRA_EXAMPLES_DIR "/rs_spike_train.pln");
+  options.readOnly = true;
+  kinetra::ui::ApplicationWindows windows(options);
+  auto* osc = qobject_cast<kinetra::ui::TfrmOscilloscope*>(windows.oscilloscope());
+  kinetra::ui::ScopeChart& chart = osc->Scope();
+  const auto runFor = [&app](int ms) {
+    QTimer::singleShot(ms, &app, [] { QCoreApplication::exit(0); });
+    app.exec();
+  };
+  runFor(1000);  // settled: windows shown, the first sweep under way
+  constexpr int kTurnMs = 3000;
+  constexpr int kTurns = 3;
+  double cpu[2] = {0, 0}, seconds[2] = {0, 0};
+  for (int turn = 0; turn < 2 * kTurns; ++turn) {
+    const bool painting = turn % 2 == 0;
+    chart.setVisible(painting);
+    const double cpu0 = threadCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runFor(kTurnMs);
+    cpu[painting ? 0 : 1] += threadCpuSeconds() - cpu0;
+    seconds[painting ? 0 : 1] += wall.nsecsElapsed() * 1e-9;
+  }
+  const double live = 100.0 * cpu[0] / seconds[0];
+  const double bare = 100.0 * cpu[1] / seconds[1];
+  std::printf("spike train: painting %.2f %%, not painting %.2f %% of a core\n", live, bare);
+  std::printf("FIGURE live_cpu_percent_spike_train %.2f %%\n", live);
+  std::printf("FIGURE live_paint_overhead_ratio %.2f x\n", bare > 0 ? live / bare : 0.0);
+  std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using kinetra::bench::residentMegabytes;
   using kinetra::bench::threadCpuSeconds;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  spikeTrainPhase(app);
 
-  kinetra::Circuit circuit;
-  kinetra::ui::TfrmOscilloscope osc(circuit);  // sets circuit.chart: create before the probes
-  kinetra::NeuronSelect select{circuit};
-  select.restoreSelection(std::nullopt);  // RS
-  kinetra::registerPartModels(circuit);
-  kinetra::bench::fillChainTable(circuit.Grid);
-  // Pulses that come and go within each sweep, strong enough to make the
-  // somas and axons fire: the traces change all the time.
-  for (int k = 1; k <= 25; ++k) {
-    auto& step = static_cast<kinetra::StepPart&>(circuit.directory.find(kinetra::bench::partName("Step", k)));
-    step.TStepFrame1.nsStart.setValue(100 + 10 * k);
-    step.TStepFrame1.nsWidth.setValue(500);
-    step.TStepFrame1.nsCurrent.setValue(400);
-  }
-  kinetra::bench::resetChainDimensions(circuit);
-  for (int s = 1; s <= 4; ++s) circuit.chart->SetScaleVisible(s, true);
-
-  osc.show();
-  osc.FormCreate();
+  kinetra::bench::LiveFullTable live;
+  kinetra::Circuit& circuit = live.circuit;
+  kinetra::ui::TfrmOscilloscope& osc = live.osc;
 
   // Running.
   constexpr int kRunMs = 10000;
@@ -75,7 +107,9 @@ int main(int argc, char** argv) {
   };
   double rss2 = 0;
   QTimer::singleShot(2000, [&] { rss2 = residentMegabytes(); });
+  const long wakeups0 = kinetra::bench::threadWakeups();
   const Phase running = runFor(kRunMs);
+  const long wakeups = kinetra::bench::threadWakeups() - wakeups0;
   const double rss10 = residentMegabytes();
 
   std::printf("ticks %llu in %.2f s, %llu errors, %d chart repaints\n", static_cast<unsigned long long>(running.ticks),
@@ -84,6 +118,7 @@ int main(int argc, char** argv) {
               osc.Scope().itemCount(3), osc.Scope().itemCount(4));
   std::printf("FIGURE live_ticks_per_s %.1f ticks/s\n", static_cast<double>(running.ticks) / running.seconds);
   std::printf("FIGURE live_cpu_percent %.1f %%\n", 100.0 * running.cpu / running.seconds);
+  std::printf("FIGURE live_wakeups_per_s %.0f /s\n", static_cast<double>(wakeups) / running.seconds);
   std::printf("FIGURE live_rss_mb_2s %.1f MB\n", rss2);
   std::printf("FIGURE live_rss_mb_10s %.1f MB\n", rss10);
   std::fflush(stdout);

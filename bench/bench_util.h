@@ -66,6 +66,19 @@ inline double threadCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// How often the calling thread has gone to sleep of its own accord (and so
+// woken again): its voluntary context switches; 0 where they cannot be read.
+inline long threadWakeups() {
+  long switches = 0;
+  if (FILE* f = std::fopen("/proc/thread-self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &switches) == 1) break;
+    std::fclose(f);
+  }
+  return switches;
+}
+
 // Resident memory of this process, in MB (2^20 bytes); 0 where it cannot be read.
 inline double residentMegabytes() {
   long pages = 0;

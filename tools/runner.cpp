@@ -18,6 +18,7 @@
 #include "sim/clock.h"
 #include "sim/part_names.h"
 #include "sim/scope_probe.h"
+#include "sim/step.h"
 #include "sim/synapse.h"
 #include "store/file_io.h"
 #include "store/prop_save_file.h"
@@ -119,6 +120,7 @@ QString usageText() {
   return QStringLiteral(
       "Usage: kinetra-run [--steps N] [--watch NAME,NAME...] [--spikes] [--csv FILE] [--report NAME.html|NAME.pdf] "
       "PLAN\n"
+      "       kinetra-run [--steps N] [--csv FILE] --sweep Step_N.current=FROM:TO:STEP --rate Scope_COLOUR PLAN\n"
       "Runs a body plan without showing a window and prints one CSV row per tick.\n"
       "\n"
       "  --steps N        clock steps to run (timer events; default 1000, at most 100000000)\n"
@@ -130,6 +132,12 @@ QString usageText() {
       "                   after the run, write the lab report (with the plan's notes) and the\n"
       "                   oscilloscope's traces as NAME-traces.csv; may be given twice for both.\n"
       "                   Without --csv the trace is then not printed\n"
+      "  --sweep STEP.current=FROM:TO:STEP\n"
+      "                   run the plan once per current (pA, both ends included, at most 10000\n"
+      "                   points) and print one CSV row of firing rates per current in place\n"
+      "                   of the trace: needs --rate\n"
+      "  --rate PROBE     the scope probe whose spikes the rates count: the first interval's\n"
+      "                   rate and the rate over the last half of the step's pulse [Hz]\n"
       "  --help           show this text\n"
       "  --version        show the version\n"
       "\n"
@@ -177,6 +185,29 @@ ParseResult parseArguments(const QStringList& arguments) {
           return fail(QStringLiteral("--watch: no part is called \"%1\"").arg(ui::shortened(trimmed)));
         if (!a.watch.contains(trimmed)) a.watch << trimmed;
       }
+    } else if (name == QLatin1String("--sweep")) {
+      const auto v = takeValue();
+      const QString text = v.value_or(QString());
+      const QString target = text.section(QLatin1Char('='), 0, 0);
+      const QString part = target.section(QLatin1Char('.'), 0, 0);
+      if (!v || !text.contains(QLatin1Char('=')) || target.section(QLatin1Char('.'), 1) != QLatin1String("current"))
+        return fail(QStringLiteral("--sweep needs STEP.current=FROM:TO:STEP, for example Step_1.current=0:400:20"));
+      if (familyOf(part.toStdString()) != PartFamily::Step || !isPartName(part.toStdString()))
+        return fail(QStringLiteral("--sweep: \"%1\" is no step; the current of a step is swept (Step_1 ... Step_25)")
+                        .arg(ui::shortened(part)));
+      SweepRange range;
+      if (const auto problem = parseSweepRange(text.section(QLatin1Char('='), 1).toStdString(), range))
+        return fail(QStringLiteral("--sweep: ") + QString::fromStdString(*problem));
+      if (range.from < 0 || range.to > TStepFrame::kCurrentLimit)
+        return fail(QStringLiteral("--sweep: a step's current runs from 0 to %1 pA").arg(TStepFrame::kCurrentLimit));
+      a.sweepPart = part;
+      a.sweep = range;
+    } else if (name == QLatin1String("--rate")) {
+      const auto v = takeValue();
+      const std::string probe = v ? v->toStdString() : std::string();
+      if (!v || familyOf(probe) != PartFamily::Scope || !isPartName(probe))
+        return fail(QStringLiteral("--rate needs a scope probe: Scope_Blue, Scope_Red, Scope_Green or Scope_Black"));
+      a.rateProbe = *v;
     } else if (name == QLatin1String("--csv")) {
       const auto v = takeValue();
       if (!v || v->isEmpty()) return fail(QStringLiteral("--csv needs a file name"));
@@ -202,6 +233,10 @@ ParseResult parseArguments(const QStringList& arguments) {
     }
   }
   if (!a.help && !a.version && a.plan.isEmpty()) return fail(QStringLiteral("no plan file given (try --help)"));
+  if (a.sweep.has_value() != !a.rateProbe.isEmpty())
+    return fail(QStringLiteral("--sweep and --rate go together: the currents, and the probe whose spikes are counted"));
+  if (a.sweep && (!a.reports.isEmpty() || !a.watch.isEmpty() || a.spikes))
+    return fail(QStringLiteral("--sweep prints rates only: --watch, --spikes and --report belong to a single run"));
   return ParseResult{a, {}};
 }
 
@@ -383,6 +418,57 @@ long Runner::run(long long steps, std::FILE* out) {
   return calls_ - before;
 }
 
+bool Runner::probeSpiked(const std::string& probe) const {
+  const auto* part = dynamic_cast<const ScopeProbePart*>(windows_->mainWindow().circuit().directory.existing(probe));
+  return part != nullptr && chart_->spiked(part->style().traceLayer);
+}
+
+SweepPoint runSweepPoint(const QString& absolutePlan, const QString& stepPart, double current, const QString& probe,
+                         long long steps) {
+  SweepPoint point;
+  point.current = current;
+  // A fresh program for every current, so no state of one run (a learnt
+  // weight, a recovery variable) leaks into the next: each row is exactly
+  // what a single run of the plan with that current gives.
+  Runner runner(absolutePlan, {});
+  Circuit& circuit = runner.windows().mainWindow().circuit();
+  auto& step = dynamic_cast<StepPart&>(circuit.directory.find(stepPart.toStdString()));
+  // The current field stops at its least step above 0; no current at all is
+  // the generator switched off.
+  if (current > 0) step.TStepFrame1.nsCurrent.setValue(current);
+  step.setOn(current > 0);
+  const std::string probeName = probe.toStdString();
+  std::vector<int> spikeTicks;
+  int restarts = 0;
+  runner.afterCall = [&](bool resetX, bool) {
+    // Only the clock's first sweep counts: the pulse repeats in the next.
+    if (resetX) ++restarts;
+    if (!resetX && restarts <= 1 && runner.probeSpiked(probeName)) spikeTicks.push_back(circuit.FTick);
+  };
+  runner.run(steps, nullptr);
+  point.failedSteps = runner.failedSteps();
+  point.rates =
+      firingRates(spikeTicks, step.TStepFrame1.nsStart.intValue(), step.TStepFrame1.nsWidth.intValue(), circuit.Ftau);
+  return point;
+}
+
+std::string sweepHeader(const QString& stepPart) {
+  return stepPart.toStdString() + ".current_pA,spikes,first_rate_Hz,late_rate_Hz\n";
+}
+
+std::string sweepRow(const SweepPoint& point) {
+  std::string line;
+  appendNumber(line, point.current);
+  line += ',';
+  appendInteger(line, point.rates.spikes);
+  line += ',';
+  appendNumber(line, point.rates.firstRate);
+  line += ',';
+  appendNumber(line, point.rates.lateRate);
+  line += '\n';
+  return line;
+}
+
 void Runner::resolveColumns() {
   ResolvedColumns& r = *resolved_;
   const PartDirectory& directory = windows_->mainWindow().circuit().directory;
@@ -515,7 +601,26 @@ int runMain(const QStringList& arguments, std::FILE* err) {
 
   int status = 0;
   int writeError = 0;
-  {
+  if (a.sweep) {
+    std::string text = sweepHeader(a.sweepPart);
+    int failed = 0;
+    for (const double current : a.sweep->values()) {
+      const SweepPoint point = runSweepPoint(plan, a.sweepPart, current, a.rateProbe, a.steps);
+      failed += point.failedSteps;
+      text += sweepRow(point);
+      // Row by row, so a long sweep shows its progress.
+      errno = 0;
+      if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
+        writeError = errno != 0 ? errno : EIO;
+        break;
+      }
+      text.clear();
+    }
+    if (failed > 0) {
+      say(QStringLiteral("%1 clock step(s) failed over the sweep").arg(failed));
+      status = kExitTickErrors;
+    }
+  } else {
     Runner runner(plan, a.watch);
     runner.leaveWindowsToProcessExit();
     runner.setSpikeColumns(a.spikes);

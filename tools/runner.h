@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/firing_rates.h"
 #include "sim/signal_value.h"
 
 namespace kinetra::ui {
@@ -35,6 +36,11 @@ struct Arguments {
   bool spikes = false;  // a NAME.spike column per probe
   QString csvFile;      // empty: standard output, unless a report is asked for
   QStringList reports;  // lab reports to write after the run: NAME.html, NAME.pdf
+  // --sweep PART.current=FROM:TO:STEP with --rate PROBE: one run per current
+  // and one row of firing rates each, in place of the trace.
+  QString sweepPart;
+  std::optional<SweepRange> sweep;
+  QString rateProbe;
   QString plan;
   bool help = false;
   bool version = false;
@@ -100,6 +106,9 @@ class Runner {
   // a caller can look at any part between two calls.
   std::function<void(bool resetX, bool resetY)> afterCall;
 
+  // Inside afterCall: whether probe `probe` marked a spike in this call.
+  bool probeSpiked(const std::string& probe) const;
+
   // Clock steps that raised an error, and the first error's text.
   int failedSteps() const { return failedSteps_; }
   const QString& firstError() const { return firstError_; }
@@ -130,6 +139,21 @@ class Runner {
   QString firstError_;
   int writeError_ = 0;
 };
+
+// One point of an f-I sweep: the plan run with step `stepPart`'s current
+// set to `current` pA (0: the step switched off), for `steps` clock steps;
+// the rates read from the spikes `probe` marked in the first sweep of the
+// clock, during the step's pulse.
+struct SweepPoint {
+  double current = 0;
+  FiringRates rates;
+  int failedSteps = 0;
+};
+SweepPoint runSweepPoint(const QString& absolutePlan, const QString& stepPart, double current, const QString& probe,
+                         long long steps);
+// The CSV header and row the runner prints for a point.
+std::string sweepHeader(const QString& stepPart);
+std::string sweepRow(const SweepPoint& point);
 
 // The whole program: parse, check, run, write; returns the exit status.
 // Messages go to `err` as single lines. The arguments are file names as

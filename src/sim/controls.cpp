@@ -262,10 +262,12 @@ std::string entryRefusal(std::string_view caption, Entry entry, std::string_view
       why = "an empty entry is not a number";
       break;
     case Entry::NotANumber:
-      why = "\"" + std::string(typed) + "\" is not a number";
+      // Appended piece by piece: "x" + std::string(...) trips a false
+      // overlap warning of g++ 12 at -O3, which fails the Release build.
+      why.append("\"").append(typed).append("\" is not a number");
       break;
     case Entry::OutOfRange:
-      why = "\"" + std::string(typed) + "\" is outside " + std::string(limits);
+      why.append("\"").append(typed).append("\" is outside ").append(limits);
       break;
   }
   return std::string(caption.empty() ? std::string_view("Field") : caption) + ": " + why + "; keeps " +

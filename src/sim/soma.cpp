@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/soma_rules.h"
+
 namespace kinetra {
 
 namespace {
@@ -12,9 +14,6 @@ constexpr std::size_t kStackReserve = 128;
 bool finiteSingle(double x) {
   return std::isfinite(static_cast<float>(x));
 }
-
-// The recovery variable's ceiling after an LTS spike [pA].
-constexpr double kLtsRecoveryCap = 670.0;
 }  // namespace
 
 IzhikevichStep izhikevichStep(Circuit& circuit, double I, float Cm, float& Vin, float& Vout, float& Uin, float& Uout) {
@@ -30,63 +29,45 @@ IzhikevichStep izhikevichStep(Circuit& circuit, double I, float Cm, float& Vin, 
 
   // Cm [uF] x 1e6 is the capacitance in pF, so pA / pF gives mV per ms.
   const double capacitance = static_cast<double>(Cm) * 1e6;
-  const double vNext = v + tau * (k * (v - vr) * (v - vt) - u + I) / capacitance;
+  const double vNext = v + tau * (soma_rules::membraneDrive(k, vr, vt, v) - u + I) / capacitance;
   if (capacitance != 0.0 && finiteSingle(vNext))
     Vout = static_cast<float>(vNext);
   else
     result.failed = true;  // Vout keeps v
   const double v1 = Vout;  // v'
 
-  double uNext = 0.0;
-  switch (circuit.FSomaType) {
-    case 5:  // FS: d is the knee of the recovery curve
-      if (v1 < d)
-        uNext = u + tau * a * (0.0 - u);
-      else
-        uNext = u + tau * a * (0.025 * (v - d) * (v - d) * (v - d) - u);
-      break;
-    case 6:  // TC and RTN: b follows the membrane, for every soma that reads it next
-    case 7: {
-      const bool depolarised = v1 > -65.0;
-      circuit.Fb = circuit.FSomaType == 6 ? (depolarised ? 0.0f : 15.0f) : (depolarised ? 2.0f : 10.0f);
-      uNext = u + tau * a * (static_cast<double>(circuit.Fb) * (v - vr) - u);
-      break;
-    }
-    default:
-      uNext = u + tau * a * (static_cast<double>(circuit.Fb) * (v - vr) - u);
-      break;
-  }
+  const int type = circuit.FSomaType;
+  // TC and RTN: b follows the membrane, for every soma that reads it next.
+  if (type == soma_rules::kTc || type == soma_rules::kRtn)
+    circuit.Fb = static_cast<float>(soma_rules::bAt(type, circuit.Fb, v1));
+  const double target = soma_rules::recoveryTarget(type, static_cast<double>(circuit.Fb), vr, d, v1, v);
+  const double uNext = u + tau * a * (target - u);
   if (finiteSingle(uNext))
     Uout = static_cast<float>(uNext);
   else
     result.failed = true;  // Uout keeps u
   const double u1 = Uout;  // u'
 
-  bool fired = false;
-  double vReset = c;
-  double uReset = u1;
-  switch (circuit.FSomaType) {
-    case 4:  // LTS
-      fired = v1 > vpeak - 0.1 * u1;
-      vReset = c + 0.04 * u1;
-      uReset = u + d < kLtsRecoveryCap ? u1 + d : kLtsRecoveryCap;
+  const bool fired = v1 > soma_rules::cutOff(type, vpeak, u1);
+  const double vReset = soma_rules::resetPotential(type, c, u1);
+  double uReset = u1 + d;
+  switch (type) {
+    case soma_rules::kLts:
+      uReset = u + d < soma_rules::kLtsRecoveryCap ? u1 + d : soma_rules::kLtsRecoveryCap;
       break;
-    case 6:  // TC
-      fired = v1 > vpeak + 0.1 * u1;
-      vReset = c - 0.1 * u1;
+    case soma_rules::kTc:
       uReset = u + d;
       break;
-    case 5:  // FS: no recovery jump
-      fired = v1 > vpeak;
+    case soma_rules::kFs:  // no recovery jump: d is the knee
+      uReset = u1;
       break;
     default:
-      fired = v1 > vpeak;
-      uReset = u1 + d;
       break;
   }
   if (fired) {
     result.fired = true;
     result.crossing = Vout;
+    result.crossingU = Uout;
     Vout = static_cast<float>(vReset);
     Uout = static_cast<float>(uReset);
   }
@@ -206,6 +187,7 @@ void TSomaFrame::ProcessResetFunctionMessage(const TResetMessage& msg) {
     arrSourceStale_ = true;
     sourceParts_.clear();
     restAtRestart();
+    trace.clear();
     nlInput.setValue(0.0);
     // nlMaxInput keeps the old maximum until a larger input arrives; LastTick
     // is not reset either.
@@ -236,6 +218,8 @@ void TSomaFrame::ProcessSetFunctionMessage(const TSetMessage& msg) {
       // At most one step per tick, however many rows the soma feeds.
       if (SetMessage.Tick != LastTick) {
         const IzhikevichStep step = integrate(S);
+        trace.push({SetMessage.Tick, Vout, Uout, static_cast<float>(Iin.toDouble()), step.fired, step.crossing,
+                    step.crossingU});
         if (step.fired) sendBackPropagatingSpike(step.crossing);
       }
     }

@@ -16,6 +16,7 @@
 #include "sim/circuit.h"
 #include "sim/controls.h"
 #include "sim/part.h"
+#include "sim/phase_trace.h"
 #include "sim/records.h"
 
 namespace kinetra {
@@ -23,8 +24,9 @@ namespace kinetra {
 // Outcome of one explicit Euler step of the neuron model.
 struct IzhikevichStep {
   bool fired = false;
-  float crossing = 0.0f;  // the potential that crossed the cut-off [mV]
-  bool failed = false;    // a non-finite result was refused; the caller recovers
+  float crossing = 0.0f;   // the potential that crossed the cut-off [mV]
+  float crossingU = 0.0f;  // the recovery variable at that moment [pA]
+  bool failed = false;     // a non-finite result was refused; the caller recovers
 };
 
 // One step of length circuit.Ftau from (Vout, Uout) with input current I [pA]
@@ -86,6 +88,7 @@ class TSomaFrame : public IzhikevichCompartment {
   std::vector<std::string> ppSource;   // parts that fed the soma since the restart, each once
   std::vector<std::string> arrSource;  // copy of ppSource taken for a step
   TbAPMessage bAPMessage;              // the last spike sent back
+  PhaseTrace trace;                    // (v, u) after each step since the restart
 
   void Init();
   void ProcessResetFunctionMessage(const TResetMessage& msg);

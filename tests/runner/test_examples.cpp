@@ -36,6 +36,7 @@
 #include "../sim/help_page_values.h"
 #include "gui_helpers.h"
 #include "runner.h"
+#include "sim/firing_rates.h"
 #include "store/prop_save_file.h"
 #include "store/text_codec.h"
 #include "store/zlib_stream.h"
@@ -280,6 +281,18 @@ class TestExamples : public QObject {
     QTest::newRow("report of another kind") << QStringList{"--report", "DIR/lab.txt", "PLAN"} << ".html or .pdf";
     QTest::newRow("report in a missing folder")
         << QStringList{"--steps", "5", "--report", "DIR/none/lab.pdf", "PLAN"} << "No such file or directory";
+    QTest::newRow("sweep without rate") << QStringList{"--sweep", "Step_1.current=0:400:20", "PLAN"} << "go together";
+    QTest::newRow("sweep reversed") << QStringList{"--sweep", "Step_1.current=400:0:20", "--rate", "Scope_Red", "PLAN"}
+                                    << "backwards";
+    QTest::newRow("sweep too long") << QStringList{"--sweep", "Step_1.current=0:10000:0.5", "--rate", "Scope_Red",
+                                                   "PLAN"}
+                                    << "at most 10000";
+    QTest::newRow("sweep not finite") << QStringList{"--sweep", "Step_1.current=0:inf:1", "--rate", "Scope_Red", "PLAN"}
+                                      << "finite";
+    QTest::newRow("sweep of no step") << QStringList{"--sweep", "Soma_1.current=0:10:1", "--rate", "Scope_Red", "PLAN"}
+                                      << "no step";
+    QTest::newRow("rate of no probe") << QStringList{"--sweep", "Step_1.current=0:10:1", "--rate", "Soma_1", "PLAN"}
+                                      << "scope probe";
     QTest::newRow("report name too long")
         << QStringList{"--steps", "5", "--report", "DIR/" + QString(300, 'r') + ".html", "PLAN"}
         << "File name too long";
@@ -590,6 +603,44 @@ class TestExamples : public QObject {
     QTest::addColumn<bool>("saved");
     addPlanRows();
   }
+  // An f-I sweep of the RS example: no spike below the rheobase, then rates
+  // that rise with the current; each row is what a single run of the plan
+  // at that current gives, read from the probe's own trace.
+  void sweepOfTheRsExample() {
+    const Run r = runner({QStringLiteral("--sweep"), QStringLiteral("Step_1.current=0:400:100"),
+                          QStringLiteral("--rate"), QStringLiteral("Scope_Red"), example("neuron_rs")});
+    QCOMPARE(r.exitCode, 0);
+    QList<QByteArray> lines = r.out.trimmed().split('\n');
+    QCOMPARE(lines.takeFirst(), QByteArray("Step_1.current_pA,spikes,first_rate_Hz,late_rate_Hz"));
+    QCOMPARE(lines.size(), 5);
+    std::vector<double> currents;
+    std::vector<kinetra::FiringRates> rates;
+    for (const QByteArray& line : lines) {
+      const QList<QByteArray> cells = line.split(',');
+      QCOMPARE(cells.size(), 4);
+      currents.push_back(cells[0].toDouble());
+      rates.push_back({cells[1].toInt(), cells[2].toDouble(), cells[3].toDouble()});
+    }
+    QCOMPARE(currents.front(), 0.0);
+    QCOMPARE(rates.front().spikes, 0);
+    const std::optional<double> rheobase = kinetra::rheobase(currents, rates);
+    QVERIFY(rheobase && *rheobase > 0 && *rheobase < 400);
+    for (std::size_t i = 1; i < rates.size(); ++i) {
+      QVERIFY2(rates[i].spikes >= rates[i - 1].spikes, qPrintable(QString::number(currents[i])));
+      QVERIFY(rates[i].lateRate >= rates[i - 1].lateRate);
+    }
+    // The RS cell adapts: its first interval is shorter than its late ones.
+    QVERIFY(rates.back().firstRate > rates.back().lateRate);
+    // The plan as stored runs at 400 pA: its trace gives the last row.
+    const Trace t = runExample("neuron_rs", 1000);
+    const kinetra::FiringRates single = kinetra::firingRates(t.spikes("Scope_Red"), 20, 480, 0.5);
+    QCOMPARE(rates.back().spikes, single.spikes);
+    // The row prints nine significant digits.
+    const auto printed = [](double x) { return QString::number(x, 'g', 9).toDouble(); };
+    QCOMPARE(rates.back().firstRate, printed(single.firstRate));
+    QCOMPARE(rates.back().lateRate, printed(single.lateRate));
+  }
+
   void rsSpikeTrain() {
     useRowPlans();
     const Trace t = runExample("rs_spike_train", 1000);

@@ -222,6 +222,15 @@ PartWindow::PartWindow(const QString& partName, PartFamily family, Part& part, C
   strip->addStretch(1);
   strip->addWidget(btnDisconnect_);
   strip->addWidget(btnDock_);
+  if (family_ == kinetra::PartFamily::Soma) {
+    auto* phase = new QPushButton(QStringLiteral("Phase plane"), pnlControl_);
+    phase->setObjectName(QStringLiteral("btnPhasePlane"));
+    phase->setToolTip(QStringLiteral("The v\u2013u phase plane of this soma, live"));
+    phase->setAutoDefault(false);
+    phase->setFocusPolicy(Qt::TabFocus);
+    strip->addWidget(phase);
+    connect(phase, &QPushButton::clicked, this, [this] { host_.openPhasePlane(partName_); });
+  }
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

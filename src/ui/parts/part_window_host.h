@@ -25,6 +25,9 @@ class PartWindowHost {
   // Recolours the part's icon; an absent colour stays as it is.
   virtual void setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
                               std::optional<QColor> font) = 0;
+  // Opens the phase plane window on the soma `name`; a host without one
+  // ignores it.
+  virtual void openPhasePlane(const QString& name) { (void)name; }
   // Runs an edit of the plan as one step of the undo history, named `text`;
   // `parts` are the parts whose settings it changes. A host without a
   // history only runs it.

@@ -262,6 +262,9 @@ void TfrmBodyPlan::buildMenus() {
   connect(neuron, &QAction::triggered, this, [this] { showWindowBeside(links_.neuronSelect); });
   QAction* ipsp = add(setup, "mnuIPSP", "IPSP", "IPSP|Sent the level of inhibition");
   connect(ipsp, &QAction::triggered, this, [this] { showWindowBeside(links_.ipsp); });
+  QAction* phase = add(setup, "mnuPhasePlane", QStringLiteral("Phase plane\u2026"),
+                       "Phase plane|The v-u plane of a soma: nullclines, fixed points and its path, live");
+  connect(phase, &QAction::triggered, this, [this] { openPhasePlane({}); });
   QAction* showGrid = add(setup, "mnuGrid", "Show Grid", "Visible|Show or hide the connection grid on the left");
   showGrid->setCheckable(true);
   showGrid->setChecked(true);
@@ -284,6 +287,10 @@ void TfrmBodyPlan::buildMenus() {
 
   // The field's popup comes with the selection its modes drive.
   selection_ = new FieldSelection(*this, *field_);
+}
+
+void TfrmBodyPlan::openPhasePlane(const QString& name) {
+  if (links_.openPhasePlane) links_.openPhasePlane(name);
 }
 
 void TfrmBodyPlan::buildStatusBar() {

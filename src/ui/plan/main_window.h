@@ -123,6 +123,8 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public HelpHost 
     QPointer<QWidget> groupSet;
     // Shows or hides vertical scale n (1 blue, 2 red, 3 green, 4 black) of the chart.
     std::function<void(int scale, bool visible)> showScopeScale;
+    // Opens the phase plane window on a soma ("" keeps the one chosen).
+    std::function<void(const QString& soma)> openPhasePlane;
   };
   // The group set window also takes the Undo and Redo keys.
   void setLinks(Links links);
@@ -159,6 +161,7 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public HelpHost 
   void RemoveEntry(const QString& name) override;
   void RenumberGrid() override;
   void dockIcon(const QString& name) override;
+  void openPhasePlane(const QString& name) override;
   void PositionScopeIcon(const QString& name) override;
   void setIconColours(const QString& name, std::optional<QColor> fill, std::optional<QColor> gradientEnd,
                       std::optional<QColor> font) override;

@@ -26,6 +26,7 @@
 #include "ui/plan/plan_history.h"
 #include "ui/report/report_dialog.h"
 #include "ui/scope/oscilloscope.h"
+#include "ui/scope/phase_plane_window.h"
 #include "ui/scope/scope_chart.h"
 #include "ui/scope/scope_probe_window.h"
 #include "ui/setup/group_set.h"
@@ -254,6 +255,7 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
   links.neuronSelect = neuronSelect_;
   links.groupSet = groupSet_;
   links.showScopeScale = [osc](int scale, bool visible) { osc->Scope().SetScaleVisible(scale, visible); };
+  links.openPhasePlane = [this](const QString& soma) { openPhasePlane(soma); };
   main.setLinks(std::move(links));
   // A fault in every tick opened its box once; how often it came since shows
   // in the message panel.
@@ -352,6 +354,24 @@ void ApplicationWindows::openHandedOverPlans() {
     return;
   }
   if (!handedOver_.isEmpty()) QTimer::singleShot(0, main_.get(), [this] { openHandedOverPlans(); });
+}
+
+void ApplicationWindows::openPhasePlane(const QString& name) {
+  auto* window = qobject_cast<PhasePlaneWindow*>(phasePlane_.data());
+  if (window == nullptr) {
+    // Not one of the windows a plan stores: made on first use, gone at exit.
+    window = new PhasePlaneWindow(main_->circuit(), main_.get());
+    phasePlane_ = window;
+    if (auto* osc = qobject_cast<TfrmOscilloscope*>(oscilloscope_.data())) {
+      window->setProbePalette(osc->probePalette());
+      QObject::connect(osc, &TfrmOscilloscope::probePaletteChanged, window,
+                       [window](kinetra::ProbePalette palette) { window->setProbePalette(palette); });
+    }
+  }
+  window->refreshSomaList();
+  if (!name.isEmpty()) window->chooseSoma(name);
+  window->show();
+  bringToFront(window);
 }
 
 LabReportSources ApplicationWindows::labReportSources() {

@@ -104,6 +104,10 @@ class ApplicationWindows {
   QWidget* ipsp() const { return ipsp_; }
   QWidget* neuronSelect() const { return neuronSelect_; }
   QWidget* groupSet() const { return groupSet_; }
+  // The phase plane window, made when first asked for (nullptr before).
+  QWidget* phasePlane() const { return phasePlane_; }
+  // Shows it on soma `name` ("" keeps the one chosen).
+  void openPhasePlane(const QString& name);
 
   // What the lab report reads: the circuit, the store, the plan field and the
   // windows.
@@ -127,6 +131,7 @@ class ApplicationWindows {
   QPointer<QWidget> ipsp_;
   QPointer<QWidget> neuronSelect_;
   QPointer<QWidget> groupSet_;
+  QPointer<QWidget> phasePlane_;
   QStringList classes_;
   QString planMessage_;
   QString reopenMessage_;

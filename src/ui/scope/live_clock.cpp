@@ -16,7 +16,7 @@ std::int64_t steadyMs() {
 LiveClock::LiveClock(QObject* parent) : QObject(parent), now_(steadyMs) {
   timer_.setObjectName(QStringLiteral("tmrCycle"));
   timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setInterval(1);
+  timer_.setInterval(kWakeIntervalMs);
   connect(&timer_, &QTimer::timeout, this, &LiveClock::timerFired);
 }
 
@@ -43,9 +43,9 @@ void LiveClock::setSlowdown(int milliseconds) {
   slowdown_ = milliseconds;
   started_ = now_();
   due_ = 0;
-  // One event per step's share of real time: a slowed clock does not wake
-  // the program up every millisecond only to find nothing due.
-  timer_.setInterval(slowdown_);
+  // One event per step's share of real time, or per wake interval when steps
+  // come faster than that: never an event that finds nothing due.
+  timer_.setInterval(std::max(kWakeIntervalMs, slowdown_));
 }
 
 bool LiveClock::runStep() {

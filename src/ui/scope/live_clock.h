@@ -7,9 +7,16 @@
 // catch-up is capped: after a stall (a dragged window, a dialog) the lost time
 // is dropped rather than replayed as a burst.
 //
+// The clock does not wake once a millisecond: it sleeps on a precise timer
+// until steps are due, at most every kWakeIntervalMs, and runs every step due
+// by then, one after another, each exactly as it would have run alone. The
+// chart repaints far less often than that, so nothing a user sees changes,
+// and the count of steps follows the steady clock, so it never drifts.
+//
 // Slow motion changes only how often steps run, never what a step does: the
-// timer fires once per step's share of real time, so a slowed clock does not
-// wake the program every millisecond to find nothing due.
+// timer fires once per step's share of real time (or every kWakeIntervalMs,
+// whichever is longer), so a slowed clock does not wake the program to find
+// nothing due.
 //
 // An error thrown by a step ends that step (and the rest of this event's
 // catch-up), and the next event runs again. Each distinct error text is
@@ -32,6 +39,9 @@ class LiveClock : public QObject {
  public:
   // At most this many steps run in one timer event.
   static constexpr int kMaxCatchUp = 25;
+  // The shortest sleep between two wakes [ms]: several frames' worth of wakes
+  // per chart frame, few enough that the timer and the event loop cost little.
+  static constexpr int kWakeIntervalMs = 4;
 
   explicit LiveClock(QObject* parent = nullptr);
 

@@ -35,7 +35,10 @@ class ScopeChart::LayerPainter : public QCPLayerable {
   QRect clipRect() const override { return chart_->axisRect()->rect(); }
   void draw(QCPPainter* painter) override {
     // The kept sweep lies under everything the present one draws.
-    if (first_ == layers::kFirstTrace) chart_->paintLastSweep(painter);
+    if (first_ == layers::kFirstTrace) {
+      chart_->tracesRepainted(*painter);
+      chart_->paintLastSweep(painter);
+    }
     for (int n = first_; n <= last_; ++n) chart_->paintLayer(painter, n);
   }
 
@@ -158,6 +161,7 @@ void ScopeChart::beginPiece(Layer& lay) {
   if (piece.open && piece.tick == tick) {
     // The same tick again: what its earlier run drew goes, so holding a tick
     // costs no more than running, for as long as it is held.
+    forgetPainted(activeLayer_, lay);
     lay.runs.resize(piece.runs);
     if (!lay.runs.empty()) lay.runs.back().points.resize(piece.points);
     lay.segments = piece.segments;
@@ -194,7 +198,10 @@ void ScopeChart::DrawTo(double x, double y) {
   run->points.push_back(to);
   ++lay.segments;
   pen_ = to;
-  if (trace) recorder_.recordSample(activeLayer_, x, y);
+  if (trace) {
+    widestTrace_ = std::max(widestTrace_, width_);
+    recorder_.recordSample(activeLayer_, x, y);
+  }
   touch(activeLayer_);
 }
 
@@ -208,6 +215,7 @@ void ScopeChart::Line(double x1, double y1, double x2, double y2) {
   Layer& lay = activeLayerBuffers();
   lay.runs.push_back(Run{colour_, width_, style_, {QPointF(x1, y1), QPointF(x2, y2)}});
   ++lay.segments;
+  if (layers::isTrace(activeLayer_)) widestTrace_ = std::max(widestTrace_, width_);
   pen_ = QPointF(x2, y2);
   touch(activeLayer_);
 }
@@ -222,12 +230,14 @@ void ScopeChart::MarkAt(double x, double y, MarkSymbol symbol) {
     if (m.symbol == symbol && std::abs(p.x() - q.x()) <= 1.0 && std::abs(p.y() - q.y()) <= 1.0) return;
   }
   lay.marks.push_back(Mark{QPointF(x, y), symbol, colour_});
+  if (layers::isTrace(activeLayer_)) tracesFull_ = true;
   touch(activeLayer_);
 }
 
 void ScopeChart::Text(double x, double y, int size, const QString& text, int dx, int dy, TextAlign align) {
   Layer& lay = activeLayerBuffers();
   lay.labels.push_back(Label{QPointF(x, y), size, text, dx, dy, align, colour_});
+  if (layers::isTrace(activeLayer_)) tracesFull_ = true;
   touch(activeLayer_);
 }
 
@@ -240,6 +250,7 @@ void ScopeChart::RemoveItemsByLayer(int layer) {
   lay.segments = 0;
   lay.piece.open = false;
   recorder_.clear(layer);
+  if (layers::isTrace(layer)) tracesFull_ = true;
   touch(layer);
 }
 
@@ -261,7 +272,7 @@ void ScopeChart::setKeepLastSweep(bool on) {
 }
 
 void ScopeChart::clearLastSweep() {
-  if (recorder_.clearLastSweep()) tracesDirty_ = true;
+  if (recorder_.clearLastSweep()) tracesFull_ = true;
 }
 
 // --- palette and measurements --------------------------------------------------
@@ -329,6 +340,7 @@ void ScopeChart::SetScaleVisible(int scale, bool visible) {
 void ScopeChart::SetLayerVisible(int layer, bool visible) {
   if (layer < 1 || layer > kLayerCount) return;
   layers_[layer - 1].visible = visible;
+  if (layers::isTrace(layer)) tracesFull_ = true;
   touch(layer);
 }
 
@@ -387,30 +399,193 @@ void ScopeChart::leaveEvent(QEvent* event) {
 void ScopeChart::flushFrame() {
   if (suppressed_ || !isVisible()) return;
   if (fullDirty_) {
-    fullDirty_ = tracesDirty_ = markersDirty_ = false;
+    fullDirty_ = tracesDirty_ = markersDirty_ = tracesFull_ = false;
     replot(rpQueuedRefresh);
     ++paintCount_;
     return;
   }
-  if (!tracesDirty_ && !markersDirty_) return;
-  if (tracesDirty_) tracesLayer_->replot();
+  if (!tracesDirty_ && !markersDirty_ && !tracesFull_) return;
+  if (tracesFull_ || (tracesDirty_ && !paintNewTraces())) tracesLayer_->replot();
   if (markersDirty_) markersLayer_->replot();
-  tracesDirty_ = markersDirty_ = false;
+  tracesDirty_ = markersDirty_ = tracesFull_ = false;
   ++paintCount_;
 }
 
 namespace {
 
+// The pixmap of a paint buffer: the plot hands out only painters on it, and a
+// frame must paint its strip into the buffer a full repaint painted in.
+struct BufferPixmap : QCPPaintBufferPixmap {
+  static QPixmap* of(QCPPaintBufferPixmap* buffer) { return &(buffer->*(&BufferPixmap::mBuffer)); }
+};
+
+}  // namespace
+
+void ScopeChart::tracesRepainted(const QCPPainter& painter) {
+  // Only a repaint of the plot's own buffer counts; an export paints the
+  // same layers into a picture of its own.
+  QCPAbstractPaintBuffer* found = nullptr;
+  for (const QSharedPointer<QCPAbstractPaintBuffer>& buffer : mPaintBuffers) {
+    auto* pixmapBuffer = dynamic_cast<QCPPaintBufferPixmap*>(buffer.data());
+    if (pixmapBuffer && BufferPixmap::of(pixmapBuffer) == painter.device()) found = buffer.data();
+  }
+  if (!found) return;
+  tracesBuffer_ = found;
+  tracesClip_ = painter.hasClipping() ? painter.clipBoundingRect().toAlignedRect() : axisRect()->rect();
+  tracesHints_ = painter.renderHints();
+  tracesModes_ = painter.modes();
+  for (int n = layers::kFirstTrace; n <= layers::kLastTrace; ++n) {
+    const Layer& lay = layers_[n - 1];
+    painted_[layers::probeIndex(n)] = {lay.runs.size(), lay.runs.empty() ? 0 : lay.runs.back().points.size()};
+  }
+  staleLow_ = 0;
+  staleHigh_ = -1;
+}
+
+void ScopeChart::forgetPainted(int traceLayer, const Layer& lay) {
+  // Called before the layer goes back to where its piece began.
+  const Piece& piece = lay.piece;
+  const auto cover = [this](double x) {
+    if (staleLow_ > staleHigh_) {
+      staleLow_ = staleHigh_ = x;
+    } else {
+      staleLow_ = std::min(staleLow_, x);
+      staleHigh_ = std::max(staleHigh_, x);
+    }
+  };
+  for (std::size_t r = piece.runs > 0 ? piece.runs - 1 : 0; r < lay.runs.size(); ++r) {
+    const std::vector<QPointF>& points = lay.runs[r].points;
+    // From the piece's first point: the segment that joined it goes too.
+    const std::size_t from = r + 1 == piece.runs && piece.points > 0 ? piece.points - 1 : 0;
+    for (std::size_t i = from; i < points.size(); ++i) cover(points[i].x());
+  }
+  Painted& painted = painted_[layers::probeIndex(traceLayer)];
+  if (painted.runs > piece.runs || (painted.runs == piece.runs && painted.points > piece.points))
+    painted = {piece.runs, piece.points};
+}
+
+bool ScopeChart::paintNewTraces() {
+  // The buffer the last full repaint painted in, while the plot still has it
+  // (it replaces its buffers only in a replot, which repaints the traces and
+  // so tells which is theirs).
+  QPixmap* buffer = nullptr;
+  for (const QSharedPointer<QCPAbstractPaintBuffer>& held : mPaintBuffers)
+    if (held.data() == tracesBuffer_) buffer = BufferPixmap::of(static_cast<QCPPaintBufferPixmap*>(held.data()));
+  if (!buffer || buffer->isNull()) return false;
+
+  // The data x of what is new since the last frame, and of what went.
+  double low = staleLow_, high = staleHigh_;
+  bool any = staleLow_ <= staleHigh_;
+  for (int n = layers::kFirstTrace; n <= layers::kLastTrace; ++n) {
+    const Layer& lay = layers_[n - 1];
+    // Marks and labels on a trace layer are rare: those frames paint whole.
+    if (!lay.marks.empty() || !lay.labels.empty()) return false;
+    const Painted& painted = painted_[layers::probeIndex(n)];
+    if (painted.runs > lay.runs.size()) return false;
+    for (std::size_t r = painted.runs > 0 ? painted.runs - 1 : 0; r < lay.runs.size(); ++r) {
+      const std::vector<QPointF>& points = lay.runs[r].points;
+      std::size_t from = 0;
+      if (r + 1 == painted.runs) {
+        if (points.size() <= painted.points) continue;
+        from = painted.points > 0 ? painted.points - 1 : 0;  // from the point it goes on from
+      }
+      for (std::size_t i = from; i < points.size(); ++i) {
+        const double x = points[i].x();
+        if (!any) {
+          low = high = x;
+          any = true;
+        } else {
+          low = std::min(low, x);
+          high = std::max(high, x);
+        }
+      }
+    }
+  }
+  if (any) {
+    const double a = xAxis->coordToPixel(low), b = xAxis->coordToPixel(high);
+    if (!std::isfinite(a) || !std::isfinite(b)) return false;
+    // The strip: the new segments, their pens and the edge marks they may
+    // bring (an arrowhead reaches 4 pixels either side), the plot's height.
+    const int margin = 2 * widestTrace_ + 8;
+    const QRect strip = QRect(QPoint(static_cast<int>(std::floor(std::min(a, b))) - margin, tracesClip_.top()),
+                              QPoint(static_cast<int>(std::ceil(std::max(a, b))) + margin, tracesClip_.bottom())) &
+                        tracesClip_;
+    if (!strip.isEmpty()) {
+      // Every segment whose pen may reach into the strip is painted whole,
+      // under the same clip as a full repaint: clipping at the strip would
+      // move a pixel of a line now and then. Only the strip is copied in.
+      const double reach = widestTrace_ + 6;
+      const double wa = xAxis->pixelToCoord(strip.left() - reach);
+      const double wb = xAxis->pixelToCoord(strip.right() + 1 + reach);
+      const XWindow window{false, std::min(wa, wb), std::max(wa, wb)};
+      const qreal ratio = buffer->devicePixelRatio();
+      if (strip_.size() != buffer->size() || strip_.devicePixelRatio() != ratio) {
+        strip_ = QImage(buffer->size(), QImage::Format_ARGB32_Premultiplied);
+        strip_.setDevicePixelRatio(ratio);
+      }
+      {
+        QCPPainter painter(&strip_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(strip, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setRenderHints(painter.renderHints(), false);
+        painter.setRenderHints(tracesHints_, true);
+        painter.setModes(tracesModes_);
+        painter.setClipRect(tracesClip_);
+        painter.setAntialiasing(false);
+        paintLastSweep(&painter, window);
+        for (int n = layers::kFirstTrace; n <= layers::kLastTrace; ++n) paintLayer(&painter, n, window);
+      }
+      {
+        QPainter copy(buffer);
+        copy.setCompositionMode(QPainter::CompositionMode_Source);
+        copy.drawImage(QRectF(strip), strip_,
+                       QRectF(strip.x() * ratio, strip.y() * ratio, strip.width() * ratio, strip.height() * ratio));
+      }
+      update(strip);
+    }
+  }
+  for (int n = layers::kFirstTrace; n <= layers::kLastTrace; ++n) {
+    const Layer& lay = layers_[n - 1];
+    painted_[layers::probeIndex(n)] = {lay.runs.size(), lay.runs.empty() ? 0 : lay.runs.back().points.size()};
+  }
+  staleLow_ = 0;
+  staleHigh_ = -1;
+  return true;
+}
+
+namespace {
+
+// The runs, or of each run the stretch whose segments reach into the data x
+// window [low, high] with one segment more on either side: the joins inside
+// the window are then those of the whole line and its ends lie outside. A
+// dotted run is painted from its start, so its dots fall where they always do.
 void paintRuns(QCPPainter* painter, const std::vector<ScopeChart::Run>& runs, const QCPAxis* x, const QCPAxis* y,
-               const std::function<QColor(const QColor&)>& colourOf) {
+               bool all, double low, double high, const std::function<QColor(const QColor&)>& colourOf) {
   std::vector<QPointF> pixels;
   for (const ScopeChart::Run& run : runs) {
+    const std::vector<QPointF>& points = run.points;
+    std::size_t from = 0, to = points.size();
+    if (!all) {
+      std::size_t first = points.size(), last = 0;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const double a = points[i].x();
+        const double b = i + 1 < points.size() ? points[i + 1].x() : a;
+        if (std::max(a, b) >= low && std::min(a, b) <= high) {
+          if (first == points.size()) first = i;
+          last = i;
+        }
+      }
+      if (first == points.size()) continue;
+      from = run.style == kinetra::PenStyle::Dot || first == 0 ? 0 : first - 1;
+      to = std::min(points.size(), last + 3);
+    }
     QPen pen(colourOf(run.colour), run.width, run.style == kinetra::PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
     pen.setCosmetic(true);
     painter->setPen(pen);
-    pixels.resize(run.points.size());
-    for (std::size_t i = 0; i < run.points.size(); ++i)
-      pixels[i] = QPointF(x->coordToPixel(run.points[i].x()), y->coordToPixel(run.points[i].y()));
+    pixels.resize(to - from);
+    for (std::size_t i = from; i < to; ++i)
+      pixels[i - from] = QPointF(x->coordToPixel(points[i].x()), y->coordToPixel(points[i].y()));
     painter->drawPolyline(pixels.data(), static_cast<int>(pixels.size()));
   }
 }
@@ -425,24 +600,27 @@ QColor faded(const QColor& c) {
 
 }  // namespace
 
-void ScopeChart::paintLastSweep(QCPPainter* painter) const {
+void ScopeChart::paintLastSweep(QCPPainter* painter, const XWindow& window) const {
   if (!recorder_.hasLastSweep()) return;
   for (int n = layers::kFirstTrace; n <= layers::kLastTrace; ++n) {
     if (!layers_[n - 1].visible) continue;
     const QColor colour = faded(layerColour(n, Qt::black));
-    paintRuns(painter, recorder_.lastSweep(n).runs, xAxis, layerYAxis(n), [&colour](const QColor&) { return colour; });
+    paintRuns(painter, recorder_.lastSweep(n).runs, xAxis, layerYAxis(n), window.all, window.low, window.high,
+              [&colour](const QColor&) { return colour; });
   }
 }
 
-void ScopeChart::paintLayer(QCPPainter* painter, int n) const {
+void ScopeChart::paintLayer(QCPPainter* painter, int n, const XWindow& window) const {
   const Layer& lay = layers_[n - 1];
   if (!lay.visible) return;
   QCPAxis* yA = layerYAxis(n);
-  paintRuns(painter, lay.runs, xAxis, yA, [this, n](const QColor& drawn) { return layerColour(n, drawn); });
+  paintRuns(painter, lay.runs, xAxis, yA, window.all, window.low, window.high,
+            [this, n](const QColor& drawn) { return layerColour(n, drawn); });
   if (layers::isTrace(n)) {
     // A small arrowhead inside the plot, its tip on the edge the trace left by.
     painter->setPen(Qt::NoPen);
     for (const EdgeMark& m : offScaleMarks(n)) {
+      if (!window.all && (m.x < window.low || m.x > window.high)) continue;
       const double px = xAxis->coordToPixel(m.x);
       const double edge = yA->coordToPixel(m.top ? yA->range().upper : yA->range().lower);
       const double base = m.top ? edge + 7 : edge - 7;

@@ -4,6 +4,15 @@
 // widget repaints from those buffers on its own display-rate timer, so a tick
 // never paints and a burst of ticks costs one repaint.
 //
+// The traces' paint buffer is kept from frame to frame: a frame paints only
+// what the probes drew since the last one, over the strip of the plot it
+// covers, and the widget recomposes only that strip. The strip is painted
+// the way a full repaint paints it (every trace that crosses it, in order,
+// clipped at the plot as always) and then copied in, so the kept picture is
+// the picture a full repaint gives. A full repaint happens only when the
+// whole picture changes: a resize, a range, scale or palette change, a wrap
+// (a trace layer cleared), the kept last sweep going.
+//
 // Layers 1-4 are the probes' traces, 5-8 their marker layers (chart_layers).
 // Every layer's X is the time axis Scale1X; a probe's trace and marker layers
 // share its Y scale. Layers 9-16 carry nothing and follow Scale1X / Scale1Y.
@@ -14,6 +23,7 @@
 #include <qcustomplot.h>
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QString>
 #include <QTimer>
@@ -29,6 +39,13 @@
 namespace kinetra::ui {
 
 enum class MarkSymbol { LeftMarker, RightMarker };
+
+// The data x a painting of the chart covers: everything, or the trace
+// segments that reach into [low, high].
+struct ChartXWindow {
+  bool all = true;
+  double low = 0, high = 0;
+};
 enum class TextAlign { Left, Right };
 
 class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra::ClockChart {
@@ -193,8 +210,18 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   void beginPiece(Layer& lay);
   void endSweep(int layer);
   void layoutScales();
-  void paintLayer(QCPPainter* painter, int layer) const;
-  void paintLastSweep(QCPPainter* painter) const;
+  using XWindow = ChartXWindow;
+  void paintLayer(QCPPainter* painter, int layer, const XWindow& window = {}) const;
+  void paintLastSweep(QCPPainter* painter, const XWindow& window = {}) const;
+  // A full repaint of the traces' buffer just ran on `painter`.
+  void tracesRepainted(const QCPPainter& painter);
+  // Paints what the probes drew since the last frame into the kept buffer
+  // and recomposes only its strip; false when it cannot (and a full repaint
+  // of the traces must).
+  bool paintNewTraces();
+  // A held tick's earlier drawing left a trace layer: the x it covered must
+  // be painted again.
+  void forgetPainted(int traceLayer, const Layer& lay);
 
   std::array<Layer, kLayerCount> layers_;
   std::array<QCPAxis*, kScaleCount> scales_{};
@@ -209,6 +236,7 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   bool tracesDirty_ = false;
   bool markersDirty_ = false;
   bool fullDirty_ = true;
+  bool tracesFull_ = false;  // the traces' buffer must be repainted whole
   int paintCount_ = 0;
   QTimer frameTimer_;
 
@@ -216,6 +244,26 @@ class ScopeChart : public QCustomPlot, public kinetra::ChartSink, public kinetra
   QCPLayer* markersLayer_ = nullptr;
   LayerPainter* tracesPainter_ = nullptr;
   LayerPainter* markersPainter_ = nullptr;
+
+  // What the kept traces' buffer shows of each trace layer: its first `runs`
+  // runs, the last of them up to `points` points.
+  struct Painted {
+    std::size_t runs = 0;
+    std::size_t points = 0;
+  };
+  std::array<Painted, kinetra::chart_layers::kProbeCount> painted_{};
+  // Data x of drawing taken away since the last frame (a held tick drawn
+  // anew); empty while staleLow_ > staleHigh_.
+  double staleLow_ = 0, staleHigh_ = -1;
+  int widestTrace_ = 1;  // widest pen on a trace layer [pixels]
+  // Where the last full repaint of the traces painted and how: the plot's
+  // paint buffer (only compared with those the plot holds, never followed
+  // unless it is one of them), the clip and the painter's settings.
+  const QCPAbstractPaintBuffer* tracesBuffer_ = nullptr;
+  QRect tracesClip_;
+  QPainter::RenderHints tracesHints_;
+  QCPPainter::PainterModes tracesModes_;
+  QImage strip_;  // where a frame's strip is painted before it is copied in
 
   SweepRecorder recorder_;
   kinetra::ProbePalette palette_ = kinetra::ProbePalette::Classic;

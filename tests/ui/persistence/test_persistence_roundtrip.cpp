@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 
+#include "examples_dir.h"
 #include "gui_helpers.h"
 #include "sim/connection_table.h"
 #include "sim/controls.h"
@@ -43,11 +44,9 @@ using namespace kinetra::ui;
 using namespace kinetra::ui::test;
 using kinetra::ConnectionTable;
 
-namespace {
+using kinetra::ui::test::fixturePath;
 
-QString fixturePath(const char* name) {
-  return QStringLiteral(KINETRA_TEST_DATA_DIR "/") + QLatin1String(name);
-}
+namespace {
 
 QStringList connectionsAndIsps(const ConnectionTable& t) {
   QStringList rows;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "examples_dir.h"
 #include "gui_helpers.h"
 #include "sim/circuit.h"
 #include "sim/connection_table.h"
@@ -38,11 +39,9 @@ using namespace kinetra::ui;
 using kinetra::store::TPropSaveFile;
 using kinetra::ui::test::FakePartWindowHost;
 
-namespace {
+using kinetra::ui::test::fixturePath;
 
-QString fixturePath(const char* name) {
-  return QStringLiteral(KINETRA_TEST_DATA_DIR "/") + QLatin1String(name);
-}
+namespace {
 
 // A window with one control of each kind the part windows use, some inside
 // an owning frame as the part frames are.

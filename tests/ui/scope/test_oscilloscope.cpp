@@ -650,7 +650,7 @@ class TestOscilloscope : public QObject {
       now = 1000 + 400;
       clock.timerFired();
       QCOMPARE(steps, c.expectedIn400ms);
-      QCOMPARE(clock.timer().interval(), c.slowdown);
+      QCOMPARE(clock.timer().interval(), std::max(c.slowdown, LiveClock::kWakeIntervalMs));
       clock.stop();
     }
 
