@@ -370,8 +370,10 @@ void ApplicationWindows::openPhasePlane(const QString& name) {
   }
   window->refreshSomaList();
   if (!name.isEmpty()) window->chooseSoma(name);
-  window->show();
-  bringToFront(window);
+  // Placed as the setup windows are: cascaded over the field on first
+  // opening, wholly on the main window's screen (the window manager would put
+  // it where it likes, and a 560-pixel window can hang below a short screen).
+  main_->showWindowBeside(window);
 }
 
 LabReportSources ApplicationWindows::labReportSources() {

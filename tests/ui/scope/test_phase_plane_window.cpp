@@ -16,7 +16,9 @@
 #include "gui_helpers.h"
 #include "sim/soma.h"
 #include "ui/common/dialogs.h"
+#include "ui/common/window_bounds.h"
 #include "ui/plan/main_window.h"
+#include "ui/plan/plan_field.h"
 #include "ui/plan/startup.h"
 #include "ui/scope/oscilloscope.h"
 #include "ui/scope/phase_plane_window.h"
@@ -46,6 +48,11 @@ class TestPhasePlaneWindow : public QObject {
     main.menuItem(QStringLiteral("mnuPhasePlane"))->trigger();
     auto* window = qobject_cast<PhasePlaneWindow*>(windows.phasePlane());
     QVERIFY(window && window->isVisible());
+    // Opened over the plan field (below the main window's menus), wholly on
+    // the screen.
+    const QRect fieldArea(main.pnlField()->mapToGlobal(QPoint(0, 0)), main.pnlField()->size());
+    QVERIFY(window->geometry().top() >= fieldArea.top());
+    QVERIFY(availableAreaOf(&main).contains(window->frameGeometry()));
     auto* box = child<QComboBox>(window, "cbSoma");
     QCOMPARE(box->count(), 1);
     QCOMPARE(window->soma(), QStringLiteral("Soma_1"));
