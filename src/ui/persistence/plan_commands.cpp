@@ -88,6 +88,12 @@ bool PlanCommands::LoadFromOutside(const QString& plan) {
   // saved with SaveAs would be gone (the working file as last written stays
   // as its backup).
   if (host_.holdsCircuit && host_.holdsCircuit()) {
+    // A file that cannot be opened is said so at once: asking first whether
+    // it may replace the circuit would promise what cannot happen.
+    if (const QString refusal = planRefusal(plan); !refusal.isEmpty()) {
+      reportFailure(refusal);
+      return false;
+    }
     const QString question =
         QStringLiteral(
             "Open \"%1\" in place of the circuit on the field?\n\n"

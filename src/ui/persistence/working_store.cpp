@@ -67,31 +67,46 @@ QString workingFilePath() {
   return choice.path;
 }
 
-QString openPlan(const QString& plan, const QString& workingFile) {
-  const std::string planBytes =
-      fileNameBytes(plan.startsWith(QLatin1Char('/')) ? plan : QDir::currentPath() + '/' + plan);
-  const std::string workingBytes = fileNameBytes(workingFile);
-  if (kinetra::store::sameFile(planBytes, workingBytes)) return {};
-  std::string bytes;
+namespace {
+
+std::string absolutePlanBytes(const QString& plan) {
+  return fileNameBytes(plan.startsWith(QLatin1Char('/')) ? plan : QDir::currentPath() + '/' + plan);
+}
+
+// Reads the plan into `bytes` and says what the store would say about those
+// very bytes at start; empty when they are a plan it can open.
+QString readAndJudgePlan(const std::string& planBytes, std::string& bytes) {
   try {
     bytes = kinetra::store::readWholeFile(planBytes);
   } catch (const FileError& e) {
     return displayFileName(fileNameFromBytes(e.what()));
   }
-  // What the store would say about these very bytes at start, said before
-  // anything is replaced.
-  {
-    kinetra::store::TPropSaveFile probe;
-    probe.SetDisableAll(true);
-    probe.SetCompressFile(true);
-    probe.IsOwnDocument = isPlanDocument;
-    std::string refusal;
-    probe.OnMessage = [&refusal](const std::string& text) {
-      if (refusal.empty()) refusal = text;
-    };
-    probe.LoadContent(planBytes, bytes);
-    if (!refusal.empty()) return displayFileName(fileNameFromBytes(refusal));
-  }
+  kinetra::store::TPropSaveFile probe;
+  probe.SetDisableAll(true);
+  probe.SetCompressFile(true);
+  probe.IsOwnDocument = isPlanDocument;
+  std::string refusal;
+  probe.OnMessage = [&refusal](const std::string& text) {
+    if (refusal.empty()) refusal = text;
+  };
+  probe.LoadContent(planBytes, bytes);
+  return refusal.empty() ? QString() : displayFileName(fileNameFromBytes(refusal));
+}
+
+}  // namespace
+
+QString planRefusal(const QString& plan) {
+  std::string bytes;
+  return readAndJudgePlan(absolutePlanBytes(plan), bytes);
+}
+
+QString openPlan(const QString& plan, const QString& workingFile) {
+  const std::string planBytes = absolutePlanBytes(plan);
+  const std::string workingBytes = fileNameBytes(workingFile);
+  if (kinetra::store::sameFile(planBytes, workingBytes)) return {};
+  std::string bytes;
+  // Said before anything is replaced.
+  if (const QString refusal = readAndJudgePlan(planBytes, bytes); !refusal.isEmpty()) return refusal;
   // Already the working circuit (the plan last in use, written at exit):
   // the backup keeps the circuit it held before.
   try {

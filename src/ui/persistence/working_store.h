@@ -38,6 +38,10 @@ QString workingFilePath();
 // plan or that the store would take only in part, and a working file that
 // cannot be kept, all leave the working file and its backup as they were.
 QString openPlan(const QString& plan, const QString& workingFile);
+// What opening `plan` would refuse it with (the file unreadable, or not a
+// plan), read and judged as openPlan does; empty when it can be opened.
+// Nothing is replaced.
+QString planRefusal(const QString& plan);
 // Sets the store up as the program's one store: the working file, compressed,
 // registered as the process-wide store, its messages shown in message boxes,
 // saving at exit as saveAtExit does. Loading is left to the caller

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,6 +75,7 @@ class TestSingleInstance : public QObject {
   void aKilledProgramDoesNotBlockTheNextStart();
   void aProgramThatDoesNotAnswerIsReported();
   void theRunningProgramAsksBeforeThePlanReplacesTheCircuit();
+  void aHandedOverPlanThatCannotBeReadIsReportedByTheRunningProgram_data();
   void aHandedOverPlanThatCannotBeReadIsReportedByTheRunningProgram();
 };
 
@@ -197,10 +200,28 @@ void TestSingleInstance::theRunningProgramAsksBeforeThePlanReplacesTheCircuit() 
   QVERIFY(answers.messages.isEmpty());
 }
 
+void TestSingleInstance::aHandedOverPlanThatCannotBeReadIsReportedByTheRunningProgram_data() {
+  QTest::addColumn<bool>("circuitOnField");
+  QTest::addColumn<QByteArray>("content");  // empty: no such file
+  // An empty field has nothing to ask about; a circuit on it would be asked
+  // about, but a file that is no plan must be refused before any question.
+  QTest::newRow("missing, empty field") << false << QByteArray();
+  QTest::newRow("missing, circuit on the field") << true << QByteArray();
+  QByteArray picture;
+  QBuffer buffer(&picture);
+  buffer.open(QIODevice::WriteOnly);
+  QImage(16, 16, QImage::Format_RGB32).save(&buffer, "PNG");
+  QTest::newRow("a picture, circuit on the field") << true << picture;
+  QTest::newRow("text, circuit on the field") << true << QByteArray("[Kinetra]\nnot a plan\n");
+}
+
 void TestSingleInstance::aHandedOverPlanThatCannotBeReadIsReportedByTheRunningProgram() {
+  QFETCH(bool, circuitOnField);
+  QFETCH(QByteArray, content);
   QTemporaryDir dir;
   const QString working = dir.filePath(QStringLiteral("default.ini"));
-  // An empty field: nothing to ask about.
+  if (circuitOnField) writeFile(working, readFile(example("rs_spike_train.pln")));
+  const QByteArray before = circuitOnField ? readFile(working) : QByteArray();
   ApplicationWindows windows(StartupOptions{.show = false, .startClock = false, .workingFile = working});
   QStringList started;
   windows.mainWindow().planCommands().startInstance = [&started](const QString& exe) {
@@ -208,13 +229,15 @@ void TestSingleInstance::aHandedOverPlanThatCannotBeReadIsReportedByTheRunningPr
     return true;
   };
   DialogAnswers answers;
-  const QString missing = dir.filePath(QStringLiteral("gone.pln"));
-  windows.takeHandedOverPlan(missing);
+  const QString plan = dir.filePath(QStringLiteral("handed.pln"));
+  if (!content.isEmpty()) writeFile(plan, content);
+  windows.takeHandedOverPlan(plan);
   QTRY_COMPARE(answers.messages.size(), 1);
-  QVERIFY2(answers.messages[0].contains(missing), qPrintable(answers.messages[0]));
+  QVERIFY2(answers.messages[0].contains(plan), qPrintable(answers.messages[0]));
   QVERIFY(answers.questions.isEmpty());
   QVERIFY(started.isEmpty());
   QVERIFY(windows.mainWindow().isVisible());
+  if (circuitOnField) QCOMPARE(readFile(working), before);
 }
 
 KINETRA_UI_TEST(TestSingleInstance)
