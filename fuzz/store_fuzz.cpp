@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes through everything that reads a property file: the
 // compressed and the plain load, the text decoders and every typed read, and
 // checks the properties a damaged file must not break (the text form is
-// stable, a compressed save reads back as it was).
+// stable, a compressed save reads back as it was, a plan's assignment keeps
+// only checks that can be measured and writes back as it read).
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assign/assignment.h"
 #include "store/prop_save_file.h"
 #include "store/zlib_stream.h"
 
@@ -130,5 +132,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   loadAndRead(bytes, true);
   loadAndRead(bytes, false);
+
+  // The plan's assignment, read as the program reads it: whatever it keeps
+  // can be measured, and writes and reads back as it was.
+  TPropSaveFile plan;
+  plan.SetDisableAll(true);
+  plan.SetContentAsString(text);
+  const kinetra::assign::ReadResult read = kinetra::assign::readAssignment(plan);
+  if (read.assignment) {
+    for (const kinetra::assign::Check& c : read.assignment->checks)
+      check(!kinetra::assign::checkProblem(c), "a kept check can be measured");
+    TPropSaveFile again;
+    again.SetDisableAll(true);
+    again.SetContentAsString("");
+    kinetra::assign::writeAssignment(again, read.assignment);
+    const kinetra::assign::ReadResult back = kinetra::assign::readAssignment(again);
+    check(back.problem.empty() && back.assignment == read.assignment, "assignment round trip");
+  }
   return 0;
 }

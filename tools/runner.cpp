@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QThread>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "assign/evaluation.h"
 #include "sim/chart_sink.h"
 #include "sim/circuit.h"
 #include "sim/clock.h"
@@ -26,6 +30,7 @@
 #include "ui/common/file_names.h"
 #include "ui/common/text.h"
 #include "ui/persistence/saver_keys.h"
+#include "ui/plan/assignment_panel.h"
 #include "ui/plan/main_window.h"
 #include "ui/plan/startup.h"
 #include "ui/report/lab_report.h"
@@ -120,7 +125,8 @@ QString usageText() {
   return QStringLiteral(
       "Usage: kinetra-run [--steps N] [--watch NAME,NAME...] [--spikes] [--csv FILE] [--report NAME.html|NAME.pdf] "
       "PLAN\n"
-      "       kinetra-run [--steps N] [--csv FILE] --sweep Step_N.current=FROM:TO:STEP --rate Scope_COLOUR PLAN\n"
+      "       kinetra-run [--steps N] [--csv FILE] --sweep Step_N.current=FROM:TO:STEP --rate Scope_COLOUR\n"
+      "                   [--slice K/N] PLAN\n"
       "Runs a body plan without showing a window and prints one CSV row per tick.\n"
       "\n"
       "  --steps N        clock steps to run (timer events; default 1000, at most 100000000)\n"
@@ -138,6 +144,12 @@ QString usageText() {
       "                   of the trace: needs --rate\n"
       "  --rate PROBE     the scope probe whose spikes the rates count: the first interval's\n"
       "                   rate and the rate over the last half of the step's pulse [Hz]\n"
+      "  --check PLAN...  grade each plan by its assignment: one CSV row per plan with each\n"
+      "                   check's value and pass or fail, then the checks passed and their number\n"
+      "  --assignment TASK.pln\n"
+      "                   with --check: grade every plan by the assignment of TASK.pln instead\n"
+      "  --slice K/N      run only the K-th of N equal slices of the sweep's currents, in\n"
+      "                   order (the rows of slices 1 to N together are the whole sweep)\n"
       "  --help           show this text\n"
       "  --version        show the version\n"
       "\n"
@@ -208,6 +220,20 @@ ParseResult parseArguments(const QStringList& arguments) {
       if (!v || familyOf(probe) != PartFamily::Scope || !isPartName(probe))
         return fail(QStringLiteral("--rate needs a scope probe: Scope_Blue, Scope_Red, Scope_Green or Scope_Black"));
       a.rateProbe = *v;
+    } else if (name == QLatin1String("--check")) {
+      a.check = true;
+    } else if (name == QLatin1String("--check-row")) {
+      a.check = true;
+      a.checkRow = true;
+    } else if (name == QLatin1String("--assignment")) {
+      const auto v = takeValue();
+      if (!v || v->isEmpty()) return fail(QStringLiteral("--assignment needs a plan file holding the assignment"));
+      a.assignment = *v;
+    } else if (name == QLatin1String("--slice")) {
+      const auto v = takeValue();
+      const std::string text = v ? v->toStdString() : std::string();
+      if (const auto problem = parseSweepSlice(text, a.slice, a.slices))
+        return fail(QStringLiteral("--slice: ") + QString::fromStdString(*problem));
     } else if (name == QLatin1String("--csv")) {
       const auto v = takeValue();
       if (!v || v->isEmpty()) return fail(QStringLiteral("--csv needs a file name"));
@@ -221,20 +247,23 @@ ParseResult parseArguments(const QStringList& arguments) {
       a.reports << *v;
     } else if (name == QLatin1String("--")) {
       // Everything after is the plan (a plan name may start with "-").
-      for (++i; i < arguments.size(); ++i) {
-        if (!a.plan.isEmpty()) return fail(QStringLiteral("only one plan file can be run"));
-        a.plan = arguments[i];
-      }
+      for (++i; i < arguments.size(); ++i) a.plans << arguments[i];
     } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
       return fail(QStringLiteral("unknown option %1").arg(ui::shortened(arg)));
     } else {
-      if (!a.plan.isEmpty()) return fail(QStringLiteral("only one plan file can be run"));
-      a.plan = arg;
+      a.plans << arg;
     }
   }
+  if (!a.plans.isEmpty()) a.plan = a.plans.first();
   if (!a.help && !a.version && a.plan.isEmpty()) return fail(QStringLiteral("no plan file given (try --help)"));
+  if (a.plans.size() > 1 && !a.check) return fail(QStringLiteral("only one plan file can be run"));
+  if (!a.assignment.isEmpty() && !a.check) return fail(QStringLiteral("--assignment belongs to --check"));
+  if (a.check && (a.sweep || !a.rateProbe.isEmpty() || !a.reports.isEmpty() || !a.watch.isEmpty() || a.spikes ||
+                  !a.csvFile.isEmpty()))
+    return fail(QStringLiteral("--check prints grades only: it takes plans and --assignment, nothing else"));
   if (a.sweep.has_value() != !a.rateProbe.isEmpty())
     return fail(QStringLiteral("--sweep and --rate go together: the currents, and the probe whose spikes are counted"));
+  if (a.slices > 1 && !a.sweep) return fail(QStringLiteral("--slice shares out a sweep: it needs --sweep"));
   if (a.sweep && (!a.reports.isEmpty() || !a.watch.isEmpty() || a.spikes))
     return fail(QStringLiteral("--sweep prints rates only: --watch, --spikes and --report belong to a single run"));
   return ParseResult{a, {}};
@@ -453,20 +482,11 @@ SweepPoint runSweepPoint(const QString& absolutePlan, const QString& stepPart, d
 }
 
 std::string sweepHeader(const QString& stepPart) {
-  return stepPart.toStdString() + ".current_pA,spikes,first_rate_Hz,late_rate_Hz\n";
+  return sweepCsvHeader(stepPart.toStdString());
 }
 
 std::string sweepRow(const SweepPoint& point) {
-  std::string line;
-  appendNumber(line, point.current);
-  line += ',';
-  appendInteger(line, point.rates.spikes);
-  line += ',';
-  appendNumber(line, point.rates.firstRate);
-  line += ',';
-  appendNumber(line, point.rates.lateRate);
-  line += '\n';
-  return line;
+  return sweepCsvRow(point.current, point.rates);
 }
 
 void Runner::resolveColumns() {
@@ -545,6 +565,172 @@ void Runner::write(const std::string& text) {
 
 // ---------------------------------------------------------------------------
 
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+PlanGrade gradePlan(const QString& absolutePlan, const assign::Assignment* reference) {
+  PlanGrade grade;
+  grade.total = ",,";
+  if (const QString problem = planProblem(absolutePlan); !problem.isEmpty()) {
+    grade.problem = QStringLiteral("cannot read the plan: %1").arg(problem);
+    return grade;
+  }
+  // Start-up reads the plan's assignment as the program does and says what
+  // it left out of it (through the message hook).
+  Runner runner(absolutePlan, {});
+  const std::optional<assign::Assignment>& own = runner.windows().mainWindow().assignmentPanel()->assignment();
+  if (reference == nullptr) {
+    if (!own) {
+      grade.problem = QStringLiteral("the plan holds no assignment that can be used");
+      return grade;
+    }
+    if (!assign::readAssignment(runner.windows().mainWindow().PropSaveFile1()).problem.empty())
+      grade.problem = QStringLiteral("checks of its assignment were left out");
+  }
+  const assign::Assignment& task = reference ? *reference : *own;
+  const auto* osc = qobject_cast<ui::TfrmOscilloscope*>(runner.windows().oscilloscope());
+  const assign::Evaluation evaluation =
+      assign::evaluate(task, runner.windows().mainWindow().circuit(), osc ? osc->PositionRight() : 0);
+  grade.checks = task.checks.size();
+  for (std::size_t i = 0; i < evaluation.results.size(); ++i) {
+    const assign::CheckResult& r = evaluation.results[i];
+    grade.cells += ',';
+    if (r.value) appendNumber(grade.cells, *r.value);
+    grade.cells += r.passed ? ",pass" : ",fail";
+    if (!r.note.empty() && grade.problem.isEmpty())
+      grade.problem = QStringLiteral("check %1 not measured: %2").arg(i + 1).arg(QString::fromStdString(r.note));
+  }
+  grade.total = "," + std::to_string(evaluation.passed) + "," + std::to_string(grade.checks);
+  grade.complete = evaluation.complete && grade.problem.isEmpty();
+  return grade;
+}
+
+namespace {
+
+// The assignment a --check grades every plan by, from --assignment's file.
+std::optional<assign::Assignment> readReference(const QString& absoluteTask, QString& problem, QString& note) {
+  if (const QString why = planProblem(absoluteTask); !why.isEmpty()) {
+    problem = why;
+    return std::nullopt;
+  }
+  store::TPropSaveFile task;
+  task.SetDisableAll(true);
+  task.SetCompressFile(true);
+  task.IsOwnDocument = ui::isPlanDocument;
+  task.LoadFile(ui::fileNameBytes(absoluteTask));
+  assign::ReadResult read = assign::readAssignment(task);
+  note = QString::fromStdString(read.problem);
+  if (!read.assignment) problem = note.isEmpty() ? QStringLiteral("it holds no assignment") : note;
+  return read.assignment;
+}
+
+QString absolutePath(const QString& name) {
+  return QDir::cleanPath(name.startsWith(QLatin1Char('/')) ? name : QDir::currentPath() + QLatin1Char('/') + name);
+}
+
+// --check over every plan given: one process per plan, as many at once as
+// the machine has cores, each a --check-row of this same program (the
+// windows a plan runs in belong to one thread of one process). Rows come out
+// in the order the plans were given.
+int checkPlans(const Arguments& a, const std::function<void(const QString&)>& say) {
+  std::optional<assign::Assignment> reference;
+  QString absoluteTask;
+  if (!a.assignment.isEmpty()) {
+    absoluteTask = absolutePath(a.assignment);
+    QString problem, note;
+    reference = readReference(absoluteTask, problem, note);
+    if (!reference) {
+      say(QStringLiteral("cannot use the assignment of \"%1\": %2").arg(ui::displayFileName(a.assignment), problem));
+      return kExitUsage;
+    }
+    if (!note.isEmpty() && !a.checkRow) say(QStringLiteral("%1: %2").arg(ui::displayFileName(a.assignment), note));
+  }
+  std::vector<PlanGrade> grades(static_cast<std::size_t>(a.plans.size()));
+  auto gradeHere = [&](qsizetype i) {
+    grades[static_cast<std::size_t>(i)] = gradePlan(absolutePath(a.plans[i]), reference ? &*reference : nullptr);
+  };
+  if (a.checkRow || a.plans.size() == 1) {
+    gradeHere(0);
+  } else {
+    const int cores = std::max(1, QThread::idealThreadCount());
+    struct Running {
+      qsizetype index;
+      std::unique_ptr<QProcess> process;
+    };
+    std::vector<Running> running;
+    qsizetype next = 0;
+    auto collect = [&](Running& r) {
+      r.process->waitForFinished(-1);
+      PlanGrade& g = grades[static_cast<std::size_t>(r.index)];
+      const QList<QByteArray> lines = r.process->readAllStandardOutput().split('\n');
+      bool ok = false;
+      if (r.process->exitStatus() == QProcess::NormalExit && lines.size() >= 3) {
+        g.checks = lines[0].toULongLong(&ok);
+        g.cells = lines[1].toStdString();
+        g.total = lines[2].toStdString();
+        g.complete = r.process->exitCode() == 0;
+      }
+      if (!ok) {
+        g = PlanGrade{};
+        g.total = ",,";
+        g.problem = QStringLiteral("the check of this plan ended abnormally");
+      }
+    };
+    while (next < a.plans.size() || !running.empty()) {
+      while (next < a.plans.size() && static_cast<int>(running.size()) < cores) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList arguments{QStringLiteral("--check-row")};
+        if (reference) arguments << QStringLiteral("--assignment") << absoluteTask;
+        arguments << QStringLiteral("--") << a.plans[next];
+        process->start(QCoreApplication::applicationFilePath(), arguments);
+        running.push_back({next++, std::move(process)});
+      }
+      collect(running.front());
+      running.erase(running.begin());
+    }
+  }
+
+  bool complete = true;
+  std::size_t widest = 0;
+  for (const PlanGrade& g : grades) widest = std::max(widest, g.checks);
+  std::string text;
+  if (a.checkRow) {
+    const PlanGrade& g = grades.front();
+    text = std::to_string(g.checks) + "\n" + g.cells + "\n" + g.total + "\n";
+  } else {
+    text = "file";
+    for (std::size_t i = 1; i <= widest; ++i)
+      text += ",check" + std::to_string(i) + ",check" + std::to_string(i) + "_pass";
+    text += ",passed,total\n";
+  }
+  for (qsizetype i = 0; i < a.plans.size(); ++i) {
+    const PlanGrade& g = grades[static_cast<std::size_t>(i)];
+    complete = complete && g.complete;
+    if (!g.problem.isEmpty()) say(QStringLiteral("%1: %2").arg(ui::displayFileName(a.plans[i]), g.problem));
+    if (a.checkRow) continue;
+    text += csvField(ui::displayFileName(a.plans[i]).toStdString()) + g.cells;
+    for (std::size_t c = g.checks; c < widest; ++c) text += ",,";
+    text += g.total + "\n";
+  }
+  errno = 0;
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    say(QStringLiteral("cannot write standard output: %1")
+            .arg(QString::fromLocal8Bit(std::strerror(errno ? errno : EIO))));
+    return kExitUsage;
+  }
+  return complete ? 0 : kExitTickErrors;
+}
+
+}  // namespace
+
 int runMain(const QStringList& arguments, std::FILE* err) {
   auto say = [err](const QString& text) {
     std::fprintf(err, "kinetra-run: %s\n", qPrintable(ui::shortened(oneLine(text))));
@@ -568,6 +754,16 @@ int runMain(const QStringList& arguments, std::FILE* err) {
   if (a.help || a.version) {
     std::fputs(a.help ? qPrintable(usageText()) : "kinetra-run " KINETRA_VERSION "\n", stdout);
     return finishStdout();
+  }
+
+  if (a.check) {
+    // Every plan gets its row, also one that cannot be read.
+    ui::setMessageHook([&say](const QString& text) { say(text); });
+    ui::setFileHook([](const ui::FileRequest&) { return QString(); });
+    const int status = checkPlans(a, say);
+    ui::setMessageHook({});
+    ui::setFileHook({});
+    return status;
   }
 
   // An absolute name: a bare file name would otherwise be looked for beside
@@ -598,13 +794,15 @@ int runMain(const QStringList& arguments, std::FILE* err) {
   // stream instead; nothing may wait for a click here.
   ui::setMessageHook([&say](const QString& text) { say(text); });
   ui::setFileHook([](const ui::FileRequest&) { return QString(); });
-
   int status = 0;
   int writeError = 0;
   if (a.sweep) {
     std::string text = sweepHeader(a.sweepPart);
     int failed = 0;
-    for (const double current : a.sweep->values()) {
+    const std::vector<double> all = a.sweep->values();
+    const SweepSlice slice = sweepSlice(static_cast<long long>(all.size()), a.slice, a.slices);
+    for (long long i = slice.first; i < slice.first + slice.count; ++i) {
+      const double current = all[static_cast<std::size_t>(i)];
       const SweepPoint point = runSweepPoint(plan, a.sweepPart, current, a.rateProbe, a.steps);
       failed += point.failedSteps;
       text += sweepRow(point);

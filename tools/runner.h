@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "assign/assignment.h"
 #include "sim/firing_rates.h"
 #include "sim/signal_value.h"
 
@@ -41,6 +42,14 @@ struct Arguments {
   QString sweepPart;
   std::optional<SweepRange> sweep;
   QString rateProbe;
+  // --check: grade each plan given by its assignment, or by the one in
+  // `assignment` (--assignment TASK.pln); one CSV row per plan.
+  bool check = false;
+  bool checkRow = false;  // a child's one plan of a --check
+  QString assignment;
+  QStringList plans;  // every plan given; `plan` is the first
+  // --slice K/N: only the K-th of N equal slices of the sweep's currents.
+  long long slice = 1, slices = 1;
   QString plan;
   bool help = false;
   bool version = false;
@@ -154,6 +163,19 @@ SweepPoint runSweepPoint(const QString& absolutePlan, const QString& stepPart, d
 // The CSV header and row the runner prints for a point.
 std::string sweepHeader(const QString& stepPart);
 std::string sweepRow(const SweepPoint& point);
+
+// One plan's grade for --check: the evaluation of its assignment (or of
+// `reference`) on the plan as it was saved.
+struct PlanGrade {
+  std::size_t checks = 0;  // the assignment's checks (0 when there is none)
+  std::string cells;       // ",VALUE,pass|fail" per check
+  std::string total;       // ",PASSED,CHECKS"; ",," when nothing was evaluated
+  bool complete = false;   // every check measured
+  QString problem;         // why not, one line; empty when complete
+};
+PlanGrade gradePlan(const QString& absolutePlan, const assign::Assignment* reference);
+// A plan's file name as a CSV field (quoted when it must be).
+std::string csvField(const std::string& text);
 
 // The whole program: parse, check, run, write; returns the exit status.
 // Messages go to `err` as single lines. The arguments are file names as

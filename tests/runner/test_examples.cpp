@@ -36,6 +36,7 @@
 #include "../sim/help_page_values.h"
 #include "gui_helpers.h"
 #include "runner.h"
+#include "runner_process.h"
 #include "sim/firing_rates.h"
 #include "store/prop_save_file.h"
 #include "store/text_codec.h"
@@ -49,26 +50,10 @@ namespace {
 
 constexpr double kRest = -60.0;  // FVr of the regular spiking type the examples use
 
-struct Run {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
+using Run = kinetra::test::RunnerRun;
 
 Run runner(const QStringList& arguments, const QString& workingDir = {}) {
-  QProcess p;
-  if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
-  p.start(QStringLiteral(KINETRA_RUN_PATH), arguments);
-  Run r;
-  if (!p.waitForFinished(120000)) {
-    p.kill();
-    p.waitForFinished();
-    return r;
-  }
-  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = p.readAllStandardOutput();
-  r.err = p.readAllStandardError();
-  return r;
+  return kinetra::test::runRunner(arguments, workingDir);
 }
 
 // Where the example plans under test lie: the shipped folder, or the copies
@@ -293,6 +278,9 @@ class TestExamples : public QObject {
                                       << "no step";
     QTest::newRow("rate of no probe") << QStringList{"--sweep", "Step_1.current=0:10:1", "--rate", "Soma_1", "PLAN"}
                                       << "scope probe";
+    QTest::newRow("slice without sweep") << QStringList{"--slice", "1/2", "PLAN"} << "needs --sweep";
+    QTest::newRow("slice past the last")
+        << QStringList{"--sweep", "Step_1.current=0:10:1", "--rate", "Scope_Red", "--slice", "3/2", "PLAN"} << "K/N";
     QTest::newRow("report name too long")
         << QStringList{"--steps", "5", "--report", "DIR/" + QString(300, 'r') + ".html", "PLAN"}
         << "File name too long";

@@ -49,6 +49,42 @@ TEST(SweepRange, RangesThatAreSweptAndRangesThatAreRefused) {
   }
 }
 
+TEST(SweepRange, PointsFromToAndSlicesThatShareThemOut) {
+  SweepRange r;
+  ASSERT_FALSE(sweepRangeOfPoints(0, 400, 21, r).has_value());
+  EXPECT_EQ(r.values().size(), 21u);
+  EXPECT_EQ(r.values()[1], 20.0);
+  ASSERT_FALSE(sweepRangeOfPoints(0, 1, 7, r).has_value());  // a step with no exact binary form
+  EXPECT_EQ(r.values().size(), 7u);
+  EXPECT_NEAR(r.values().back(), 1.0, 1e-12);
+  ASSERT_FALSE(sweepRangeOfPoints(150, 150, 1, r).has_value());
+  EXPECT_EQ(r.values(), std::vector<double>{150});
+  EXPECT_TRUE(sweepRangeOfPoints(0, 400, 1, r).has_value());
+  EXPECT_TRUE(sweepRangeOfPoints(5, 5, 3, r).has_value());
+  EXPECT_TRUE(sweepRangeOfPoints(0, 400, 10001, r).has_value());
+
+  // Every point in exactly one slice, in order, the slices within one point
+  // of each other in size.
+  for (const long long points : {1LL, 2LL, 7LL, 21LL, 10000LL})
+    for (const long long slices : {1LL, 2LL, 3LL, 8LL}) {
+      long long next = 0;
+      for (long long k = 1; k <= slices; ++k) {
+        const SweepSlice s = sweepSlice(points, k, slices);
+        EXPECT_EQ(s.first, next);
+        EXPECT_LE(s.count, points / slices + 1);
+        EXPECT_GE(s.count, points / slices);
+        next += s.count;
+      }
+      EXPECT_EQ(next, points) << points << " in " << slices;
+    }
+  long long k = 0, n = 0;
+  EXPECT_FALSE(parseSweepSlice("2/4", k, n).has_value());
+  EXPECT_EQ(k, 2);
+  EXPECT_EQ(n, 4);
+  for (const char* bad : {"0/4", "5/4", "1/0", "2", "a/b", "-1/2", "1/2/3", ""})
+    EXPECT_TRUE(parseSweepSlice(bad, k, n).has_value()) << bad;
+}
+
 TEST(FiringRates, FirstIntervalAndLateHalfOfThePulse) {
   // Pulse from tick 20 for 480 ticks of 0.5 ms: the late half is ticks
   // 260 .. 499, 120 ms. Spikes outside the pulse do not count.

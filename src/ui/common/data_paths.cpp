@@ -54,6 +54,19 @@ QString examplesFolder() {
   return findDataFolder(QStringLiteral("examples"));
 }
 
+QString runnerProgramFrom(const QString& programFolder) {
+  const QDir program(programFolder);
+  for (const char* relative : {"kinetra-run", "../tools/kinetra-run"}) {
+    const QFileInfo candidate(QDir::cleanPath(program.filePath(QLatin1String(relative))));
+    if (candidate.isFile() && candidate.isExecutable()) return candidate.filePath();
+  }
+  return {};
+}
+
+QString runnerProgram() {
+  return runnerProgramFrom(QCoreApplication::applicationDirPath());
+}
+
 QString userDataFolderFrom(const QString& xdgDataHome, const QString& home, const QString& program) {
   const auto usable = [](const QString& path) { return QDir::isAbsolutePath(path) && QDir::cleanPath(path) != "/"; };
   if (QDir::isAbsolutePath(xdgDataHome)) return QDir::cleanPath(xdgDataHome + QLatin1Char('/') + program);

@@ -33,6 +33,12 @@ bool runsInstalled();
 // The folder of the example plans, or "".
 QString examplesFolder();
 
+// The headless runner kinetra-run that came with the program at `programFolder`:
+// beside it when installed, in the build's tools folder when run from a
+// build; "" when there is none.
+QString runnerProgramFrom(const QString& programFolder);
+QString runnerProgram();
+
 // The user's data folder for a program called `program`, from the values of
 // XDG_DATA_HOME and HOME: XDG_DATA_HOME/program when that is an absolute
 // path, else HOME/.local/share/program when HOME is an absolute path other

@@ -142,6 +142,23 @@ bool askQuestion(QWidget* parent, const QString& text) {
   return box.exec() == QMessageBox::Yes;
 }
 
+bool exportToChosenFile(QWidget* parent, const QString& title, const QString& filter, const QString& suffix,
+                        QIODevice::OpenMode mode, const std::function<bool(QSaveFile&)>& write) {
+  FileRequest request;
+  request.kind = FileDialogKind::Save;
+  request.title = title;
+  request.filter = filter;
+  request.defaultSuffix = suffix;
+  const QString name = chooseFile(parent, request);
+  if (name.isEmpty()) return false;
+  QSaveFile file(name);
+  if (!file.open(mode) || !write(file) || !file.commit()) {
+    showMessage(parent, file.errorString() + QStringLiteral(": ") + name);
+    return false;
+  }
+  return true;
+}
+
 QString chooseFile(QWidget* parent, const FileRequest& request) {
   OpenWindow open;
   if (fileHook()) return fileHook()(request);

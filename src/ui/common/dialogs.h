@@ -2,6 +2,8 @@
 // The one seam for message boxes and file dialogs. Every window goes through
 // it, so a test can answer instead of a person and nothing ever blocks on a
 // modal window the test cannot see.
+#include <QIODevice>
+#include <QSaveFile>
 #include <QStatusTipEvent>
 #include <QString>
 #include <QStringList>
@@ -67,6 +69,13 @@ struct FileRequest {
 
 // The chosen file's full path, or an empty string when the user cancelled.
 QString chooseFile(QWidget* parent, const FileRequest& request);
+
+// An export: asks for a file to save (title, filter, default suffix) and
+// writes it through `write`. The file gets the whole content or, on any
+// failure, is left as it was, and the failure is said in a box naming it.
+// False when cancelled or refused.
+bool exportToChosenFile(QWidget* parent, const QString& title, const QString& filter, const QString& suffix,
+                        QIODevice::OpenMode mode, const std::function<bool(QSaveFile&)>& write);
 
 // Hooks: while one is installed the dialog is not shown and the hook answers.
 using MessageHook = std::function<void(const QString& text)>;

@@ -136,6 +136,21 @@ void PlanCommands::SaveAs() {
   if (host_.showPlanInUse) host_.showPlanInUse();
 }
 
+QString PlanCommands::writeSnapshot(const QString& path) {
+  if (!host_.store) return QStringLiteral("there is no circuit to copy");
+  const bool disabled = host_.store->DisableAll();
+  host_.store->SetDisableAll(false);
+  TPropSaveMain::saveAll(*host_.store);
+  host_.store->SetDisableAll(disabled);
+  if (!host_.store->IniFile()) return QStringLiteral("there is no circuit to copy");
+  try {
+    kinetra::store::writeFileAtomically(fileNameBytes(path), host_.store->IniFile()->FileBytes());
+  } catch (const FileError& e) {
+    return QString::fromStdString(e.what());
+  }
+  return {};
+}
+
 void PlanCommands::Clear() {
   // The field and the table can be put back; the working file is written
   // again at exit in any case.

@@ -55,6 +55,11 @@ class PlanCommands {
   // Returns false when the user said no.
   bool LoadFromOutside(const QString& plan);
   void SaveAs();
+  // The circuit as SaveAs would write it — every window as it is on screen
+  // now — written to `path` as a plan, while the store stays on its own file:
+  // a copy for other programs to read. Returns why it could not be written
+  // ("" when it was).
+  QString writeSnapshot(const QString& path);
   void Clear();
   void Delete();
 

@@ -14,8 +14,10 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <algorithm>
 
+#include "sim/clock.h"
 #include "sim/dispatcher.h"
 #include "sim/part_factory.h"
 #include "sim/scope_probe.h"
@@ -32,6 +34,8 @@
 #include "ui/persistence/plan_commands.h"
 #include "ui/persistence/prop_savers.h"
 #include "ui/persistence/saver_keys.h"
+#include "ui/plan/assignment_editor.h"
+#include "ui/plan/assignment_panel.h"
 #include "ui/plan/example_plans.h"
 #include "ui/plan/field_selection.h"
 #include "ui/plan/grid_view.h"
@@ -61,6 +65,30 @@ constexpr const char* kStartHint =
 QString longHint(const QString& hint) {
   const int bar = hint.indexOf('|');
   return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+// The assignment panel takes its width from the field; a plan laid out
+// without it would hide the icons on the field's right behind it. Widens the
+// window (within the screen) so the field shows every icon on it, once the
+// window's bounds have settled; the table may take part of a widening for
+// its last column, so the field is looked at again after each.
+void keepIconsInView(TfrmBodyPlan& window, int tries = 3) {
+  QTimer::singleShot(0, &window, [&window, tries] {
+    if (window.isMaximized() || window.isFullScreen()) return;
+    window.centralWidget()->layout()->activate();
+    int needed = 0;
+    for (PartIcon* ic : window.icons())
+      if (window.isOnField(*ic)) needed = std::max(needed, ic->geometry().right() + 8);
+    const int lack = needed - window.pnlField()->width();
+    if (lack <= 0) return;
+    int wider = window.width() + lack;
+    if (const QScreen* s = window.screen())
+      wider = std::min(
+          wider, s->availableGeometry().right() + 1 - window.x() - (window.frameGeometry().width() - window.width()));
+    if (wider <= window.width()) return;
+    window.resize(wider, window.height());
+    if (tries > 1) keepIconsInView(window, tries - 1);
+  });
 }
 
 }  // namespace
@@ -109,6 +137,8 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
   palette_ = new RollOutPalette(central);
   layout->addWidget(grid_);
   layout->addWidget(field_, 1);
+  assignmentPanel_ = new AssignmentPanel(*circuit_, central);
+  layout->addWidget(assignmentPanel_);
   layout->addWidget(palette_);
   setCentralWidget(central);
 
@@ -144,6 +174,14 @@ TfrmBodyPlan::TfrmBodyPlan(const StartupOptions& startOptions, QWidget* parent)
   connect(menuItem("mnuSavePlanAs"), &QAction::triggered, this, [this] { planCommands_->SaveAs(); });
   connect(menuItem("mnuClearScreen"), &QAction::triggered, this, [this] { planCommands_->Clear(); });
   connect(menuItem("DeletePlan"), &QAction::triggered, this, [this] { planCommands_->Delete(); });
+  connect(menuItem("mnuAssignmentEdit"), &QAction::triggered, this, [this] {
+    AssignmentEditor editor(assignmentPanel_->assignment(), this);
+    if (editor.exec() != QDialog::Accepted) return;
+    const std::optional<kinetra::assign::Assignment> edited = editor.assignment();
+    kinetra::assign::writeAssignment(*store_, edited);
+    assignmentPanel_->setAssignment(edited);
+    keepIconsInView(*this);
+  });
   for (QAction* example : menuItem("mnuExamples")->menu()->actions()) {
     const int index = example->data().isValid() ? example->data().toInt() : -1;
     if (index < 0) continue;
@@ -214,6 +252,10 @@ void TfrmBodyPlan::buildMenus() {
   // Start-up connects it: the report reads every window.
   add(file, "mnuLabReport", QStringLiteral("Lab report\u2026"),
       "Lab report|The circuit, its settings, the traces and your notes as one HTML page and one PDF");
+  QMenu* assignment = file->addMenu(QStringLiteral("Assignment"));
+  assignment->menuAction()->setObjectName("mnuAssignment");
+  add(assignment, "mnuAssignmentEdit", QStringLiteral("Edit\u2026"),
+      "Edit the assignment|A task for the student, with checks measured on the circuit, kept in the plan");
   file->addSeparator();
   // The example plans, opened as Load opens a plan; the circuits first, then
   // the neuron types.
@@ -265,6 +307,11 @@ void TfrmBodyPlan::buildMenus() {
   QAction* phase = add(setup, "mnuPhasePlane", QStringLiteral("Phase plane\u2026"),
                        "Phase plane|The v-u plane of a soma: nullclines, fixed points and its path, live");
   connect(phase, &QAction::triggered, this, [this] { openPhasePlane({}); });
+  QAction* fi = add(setup, "mnuFiCurve", QStringLiteral("f\u2013I curve\u2026"),
+                    "f-I curve|Firing rate against a step's current: runs of the present circuit on every core");
+  connect(fi, &QAction::triggered, this, [this] {
+    if (links_.openFiCurve) links_.openFiCurve();
+  });
   QAction* showGrid = add(setup, "mnuGrid", "Show Grid", "Visible|Show or hide the connection grid on the left");
   showGrid->setCheckable(true);
   showGrid->setChecked(true);
@@ -626,6 +673,20 @@ void TfrmBodyPlan::firstActivation() {
   for (PartIcon* ic : icons_)
     if (isOnField(*ic)) PartWindowRegistry::prepare(partWindow(ic->name()));
   placement_->restackPalettes();
+  assignmentPanel_->sweepEnd = [this]() {
+    const auto* controls = dynamic_cast<const kinetra::ClockControls*>(links_.oscilloscope.data());
+    return controls ? controls->PositionRight() : kinetra::assign::kMaxTick;
+  };
+  assignmentPanel_->applyLocks = [this](const std::vector<std::string>& locked) {
+    QStringList names;
+    for (const std::string& name : locked) names << QString::fromStdString(name);
+    for (const QString& name : lockedParts_)
+      if (!names.contains(name)) lockPartWindow(existingPartWindow(name), false);
+    for (const QString& name : names) lockPartWindow(partWindow(name), true);
+    lockedParts_ = names;
+  };
+  assignmentPanel_->load(*store_);
+  keepIconsInView(*this);
   // What the windows did while their saved state came back is the plan as
   // loaded, not a step to take back.
   history_->clear();

@@ -35,6 +35,7 @@ class TPropSaveFile;
 
 namespace kinetra::ui {
 
+class AssignmentPanel;
 class ConnectionGridView;
 class FieldSelection;
 class IconMouse;
@@ -103,6 +104,8 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public HelpHost 
   // A menu item by its component name ("mnuGrid", "STDP", ...).
   QAction* menuItem(const QString& name) const;
   QMenu* fieldPopup() const;
+  // The task beside the field (hidden while the plan holds none).
+  AssignmentPanel* assignmentPanel() const { return assignmentPanel_; }
   // The undo history of plan edits, behind the "Edit" menu.
   PlanHistory& history() const { return *history_; }
 
@@ -125,6 +128,8 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public HelpHost 
     std::function<void(int scale, bool visible)> showScopeScale;
     // Opens the phase plane window on a soma ("" keeps the one chosen).
     std::function<void(const QString& soma)> openPhasePlane;
+    // Opens the f-I curve window.
+    std::function<void()> openFiCurve;
   };
   // The group set window also takes the Undo and Redo keys.
   void setLinks(Links links);
@@ -223,6 +228,8 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public HelpHost 
   std::unique_ptr<kinetra::TickDispatcher> dispatcher_;
   ConnectionGridView* grid_ = nullptr;
   PlanField* field_ = nullptr;
+  AssignmentPanel* assignmentPanel_ = nullptr;
+  QStringList lockedParts_;  // part windows the assignment locks
   RollOutPalette* palette_ = nullptr;
   QLabel* panels_[kStatusPanelCount] = {};
   FieldSelection* selection_ = nullptr;  // a child of the window

@@ -25,6 +25,7 @@
 #include "ui/plan/part_window_registry.h"
 #include "ui/plan/plan_history.h"
 #include "ui/report/report_dialog.h"
+#include "ui/scope/fi_curve_window.h"
 #include "ui/scope/oscilloscope.h"
 #include "ui/scope/phase_plane_window.h"
 #include "ui/scope/scope_chart.h"
@@ -256,6 +257,7 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
   links.groupSet = groupSet_;
   links.showScopeScale = [osc](int scale, bool visible) { osc->Scope().SetScaleVisible(scale, visible); };
   links.openPhasePlane = [this](const QString& soma) { openPhasePlane(soma); };
+  links.openFiCurve = [this] { openFiCurve(); };
   main.setLinks(std::move(links));
   // A fault in every tick opened its box once; how often it came since shows
   // in the message panel.
@@ -376,6 +378,25 @@ void ApplicationWindows::openPhasePlane(const QString& name) {
   main_->showWindowBeside(window);
 }
 
+void ApplicationWindows::openFiCurve() {
+  auto* window = qobject_cast<FiCurveWindow*>(fiCurve_.data());
+  if (window == nullptr) {
+    // Not one of the windows a plan stores: made on first use, gone at exit.
+    window = new FiCurveWindow(main_->circuit(), main_.get());
+    fiCurve_ = window;
+    window->setPlanWriter(
+        [main = main_.get()](const QString& path) { return main->planCommands().writeSnapshot(path); });
+    if (auto* osc = qobject_cast<TfrmOscilloscope*>(oscilloscope_.data())) {
+      window->setProbePalette(osc->probePalette());
+      QObject::connect(osc, &TfrmOscilloscope::probePaletteChanged, window,
+                       [window](kinetra::ProbePalette palette) { window->setProbePalette(palette); });
+    }
+  }
+  window->refreshLists();
+  // Placed as the phase plane is: over the plan field, wholly on the screen.
+  main_->showWindowBeside(window);
+}
+
 LabReportSources ApplicationWindows::labReportSources() {
   LabReportSources sources;
   sources.circuit = &main_->circuit();
@@ -384,6 +405,25 @@ LabReportSources ApplicationWindows::labReportSources() {
   sources.oscilloscope = qobject_cast<TfrmOscilloscope*>(oscilloscope_.data());
   sources.neuronSelect = qobject_cast<TfrmNeuronSelect*>(neuronSelect_.data());
   sources.partWindow = [main = main_.get()](const QString& name) { return main->partWindow(name); };
+  sources.figures = [this] {
+    std::vector<ReportFigure> figures;
+    const auto* window = qobject_cast<FiCurveWindow*>(fiCurve_.data());
+    if (window == nullptr || !window->reportEntry()) return figures;
+    const FiCurveWindow::ReportEntry& entry = *window->reportEntry();
+    ReportFigure figure;
+    figure.heading = QStringLiteral("The f\u2013I curve");
+    figure.picture = entry.picture;
+    figure.caption = entry.caption;
+    figure.table.caption = QStringLiteral("Firing rates by current");
+    figure.table.header = entry.header;
+    for (const QStringList& row : entry.rows) {
+      std::vector<ReportTable::Cell> cells;
+      for (const QString& text : row) cells.push_back({text, false});
+      figure.table.rows.push_back(std::move(cells));
+    }
+    figures.push_back(std::move(figure));
+    return figures;
+  };
   return sources;
 }
 

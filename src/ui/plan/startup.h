@@ -108,6 +108,9 @@ class ApplicationWindows {
   QWidget* phasePlane() const { return phasePlane_; }
   // Shows it on soma `name` ("" keeps the one chosen).
   void openPhasePlane(const QString& name);
+  // The f-I curve window, made when first asked for (nullptr before).
+  QWidget* fiCurve() const { return fiCurve_; }
+  void openFiCurve();
 
   // What the lab report reads: the circuit, the store, the plan field and the
   // windows.
@@ -132,6 +135,7 @@ class ApplicationWindows {
   QPointer<QWidget> neuronSelect_;
   QPointer<QWidget> groupSet_;
   QPointer<QWidget> phasePlane_;
+  QPointer<QWidget> fiCurve_;
   QStringList classes_;
   QString planMessage_;
   QString reopenMessage_;

@@ -304,6 +304,7 @@ LabReport gatherLabReport(const LabReportSources& s, const QString& title, const
                                              s.circuit ? static_cast<double>(s.circuit->Ftau) : 1.0);
     r.traceEnds = traceEnds(r.tracesCsv);
   }
+  if (s.figures) r.figures = s.figures();
   return r;
 }
 

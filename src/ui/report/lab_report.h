@@ -25,6 +25,8 @@ namespace kinetra::ui {
 class TfrmOscilloscope;
 class TfrmNeuronSelect;
 
+struct ReportFigure;
+
 // Where the report reads from: the running program's windows.
 struct LabReportSources {
   kinetra::Circuit* circuit = nullptr;
@@ -35,6 +37,8 @@ struct LabReportSources {
   TfrmNeuronSelect* neuronSelect = nullptr;
   // The window of a part ("Step_1", "Scope_Red"), made when it does not exist.
   std::function<QWidget*(const QString& partName)> partWindow;
+  // What other windows were asked to put into the report.
+  std::function<std::vector<ReportFigure>()> figures;
 };
 
 // A table as the report shows it; a marked cell differs from a new part's.
@@ -47,6 +51,15 @@ struct ReportTable {
   QStringList header;
   std::vector<std::vector<Cell>> rows;
   int emphasisedRows = 0;  // the first rows stand apart (a new part's values)
+};
+
+// A picture with its table that another window put into the report (the f-I
+// curve): a section of its own after the oscilloscope's.
+struct ReportFigure {
+  QString heading;
+  QImage picture;  // at print resolution
+  QString caption;
+  ReportTable table;
 };
 
 struct LabReport {
@@ -63,6 +76,7 @@ struct LabReport {
   QImage scopePicture;                    // the chart at print resolution
   QString scopeCaption;
   ReportTable readOuts;
+  std::vector<ReportFigure> figures;
   QString notes;
   ReportTable traceEnds;
   QString tracesCsv;  // what "Export..." writes, written beside the report

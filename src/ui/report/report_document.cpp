@@ -135,8 +135,19 @@ QString reportHtml(const LabReport& r, const PictureSource& source, const Pictur
   else
     h += table(r.readOuts);
 
-  // 5. Notes.
-  h += QStringLiteral("<h2>4. Notes</h2>");
+  // What other windows added, each a section of its own.
+  int section = 4;
+  for (std::size_t i = 0; i < r.figures.size(); ++i, ++section) {
+    const ReportFigure& f = r.figures[i];
+    h += QStringLiteral("<h2>%1. ").arg(section) + esc(f.heading) + QStringLiteral("</h2>");
+    h += picture(QStringLiteral("figure%1").arg(i), f.picture, f.heading, source, widthOf);
+    h += QStringLiteral("<p>") + esc(f.caption) + QStringLiteral("</p>");
+    if (!f.table.rows.empty())
+      h += QStringLiteral("<h3>") + esc(f.table.caption) + QStringLiteral("</h3>") + table(f.table);
+  }
+
+  // Notes.
+  h += QStringLiteral("<h2>%1. Notes</h2>").arg(section);
   h += r.notes.trimmed().isEmpty()
            ? QStringLiteral("<p><i>(none)</i></p>")
            : QStringLiteral("<p class=\"notes\">") + paragraphs(r.notes) + QStringLiteral("</p>");

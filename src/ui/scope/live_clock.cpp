@@ -81,9 +81,10 @@ void LiveClock::timerFired() {
   const std::int64_t target = elapsedMs() / slowdown_;
   std::int64_t behind = target - due_;
   if (behind <= 0) return;
-  if (behind > kMaxCatchUp) {
-    due_ = target - kMaxCatchUp;
-    behind = kMaxCatchUp;
+  const std::int64_t cap = std::max(1, kMaxCatchUpMs / slowdown_);
+  if (behind > cap) {
+    due_ = target - cap;
+    behind = cap;
   }
   for (std::int64_t i = 0; i < behind; ++i) {
     ++due_;

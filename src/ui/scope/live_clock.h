@@ -4,8 +4,10 @@
 // plain timer delivers noticeably fewer events than asked for (each event is
 // late by a fraction of a millisecond and the lateness accumulates), so each
 // event runs as many steps as are due by a steady clock since the start. The
-// catch-up is capped: after a stall (a dragged window, a dialog) the lost time
-// is dropped rather than replayed as a burst.
+// catch-up is capped by real time: after a stall (a dragged window, a dialog)
+// the lost time is dropped rather than replayed as a burst. The cap is well
+// above a wake interval plus what a busy machine's scheduler may keep the
+// program waiting, so a late wake on a loaded machine loses no step.
 //
 // The clock does not wake once a millisecond: it sleeps on a precise timer
 // until steps are due, at most every kWakeIntervalMs, and runs every step due
@@ -37,8 +39,9 @@ namespace kinetra::ui {
 class LiveClock : public QObject {
   Q_OBJECT
  public:
-  // At most this many steps run in one timer event.
-  static constexpr int kMaxCatchUp = 25;
+  // At most this much real time [ms] is made up in one timer event (at
+  // least one step, in the slowest motion).
+  static constexpr int kMaxCatchUpMs = 250;
   // The shortest sleep between two wakes [ms]: several frames' worth of wakes
   // per chart frame, few enough that the timer and the event loop cost little.
   static constexpr int kWakeIntervalMs = 4;

@@ -373,36 +373,17 @@ bool PhasePlaneWindow::exportPicture() {
   refresh();
   plot_->replot(QCustomPlot::rpImmediateRefresh);
   const QPixmap picture = plot_->toPixmap();
-  return exportTo(QStringLiteral("Export phase plane"), QStringLiteral("PNG images (*.png);;Any file (*)"),
-                  QStringLiteral("png"), QIODevice::WriteOnly,
-                  [&picture](QSaveFile& file) { return picture.save(&file, "PNG"); });
+  return exportToChosenFile(this, QStringLiteral("Export phase plane"),
+                            QStringLiteral("PNG images (*.png);;Any file (*)"), QStringLiteral("png"),
+                            QIODevice::WriteOnly, [&picture](QSaveFile& file) { return picture.save(&file, "PNG"); });
 }
 
 bool PhasePlaneWindow::exportTrajectory() {
   refresh();
   const QByteArray csv = trajectoryCsv().toUtf8();
-  return exportTo(QStringLiteral("Export the path"), QStringLiteral("CSV files (*.csv);;Any file (*)"),
-                  QStringLiteral("csv"), QIODevice::WriteOnly | QIODevice::Text,
-                  [&csv](QSaveFile& file) { return file.write(csv) == csv.size(); });
-}
-
-// The file the user names gets the whole content or, on any failure, is left
-// as it was, and the failure is said.
-bool PhasePlaneWindow::exportTo(const QString& title, const QString& filter, const QString& suffix,
-                                QIODevice::OpenMode mode, const std::function<bool(QSaveFile&)>& write) {
-  FileRequest request;
-  request.kind = FileDialogKind::Save;
-  request.title = title;
-  request.filter = filter;
-  request.defaultSuffix = suffix;
-  const QString name = chooseFile(this, request);
-  if (name.isEmpty()) return false;
-  QSaveFile file(name);
-  if (!file.open(mode) || !write(file) || !file.commit()) {
-    showMessage(this, file.errorString() + QStringLiteral(": ") + name);
-    return false;
-  }
-  return true;
+  return exportToChosenFile(this, QStringLiteral("Export the path"), QStringLiteral("CSV files (*.csv);;Any file (*)"),
+                            QStringLiteral("csv"), QIODevice::WriteOnly | QIODevice::Text,
+                            [&csv](QSaveFile& file) { return file.write(csv) == csv.size(); });
 }
 
 void PhasePlaneWindow::showEvent(QShowEvent* event) {

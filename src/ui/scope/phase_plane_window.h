@@ -68,8 +68,6 @@ class PhasePlaneWindow : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  bool exportTo(const QString& title, const QString& filter, const QString& suffix, QIODevice::OpenMode mode,
-                const std::function<bool(QSaveFile&)>& write);
   kinetra::SomaPart* somaPart() const;
   void rebuildCurves();
   void drawPath();

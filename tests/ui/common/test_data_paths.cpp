@@ -27,6 +27,7 @@ class TestDataPaths : public QObject {
  private slots:
   void installedTreeUnderAnyPrefix();
   void beforeInstalledCopyWhenBesideTheProgram();
+  void runnerBesideTheProgramOrInTheBuildsTools();
 };
 
 void TestDataPaths::installedTreeUnderAnyPrefix() {
@@ -59,6 +60,24 @@ void TestDataPaths::beforeInstalledCopyWhenBesideTheProgram() {
   createWithFolders(bin + QStringLiteral("/help/index.html"));
   QCOMPARE(findDataFolderFrom(bin, QStringLiteral("help"), QStringLiteral("index.html")),
            bin + QStringLiteral("/help"));
+}
+
+// The f-I window's runs: kinetra-run beside the program when installed, in
+// the build's tools folder beside its app folder; only a program that runs.
+void TestDataPaths::runnerBesideTheProgramOrInTheBuildsTools() {
+  QTemporaryDir root;
+  const QString app = root.filePath(QStringLiteral("app"));
+  const QString tools = root.filePath(QStringLiteral("tools/kinetra-run"));
+  QDir().mkpath(app);
+  QCOMPARE(runnerProgramFrom(app), QString());
+  createWithFolders(tools);
+  QCOMPARE(runnerProgramFrom(app), QString());  // not executable
+  QFile::setPermissions(tools, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QCOMPARE(runnerProgramFrom(app), tools);
+  const QString beside = app + QStringLiteral("/kinetra-run");
+  createWithFolders(beside);
+  QFile::setPermissions(beside, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QCOMPARE(runnerProgramFrom(app), beside);
 }
 
 KINETRA_UI_TEST(TestDataPaths)

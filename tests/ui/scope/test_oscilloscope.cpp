@@ -675,6 +675,27 @@ class TestOscilloscope : public QObject {
     QCOMPARE(steps, 50);
     clock.stop();
 
+    // A wake late by what a loaded machine's scheduler costs loses no step;
+    // a stall beyond the cap drops the time it lost, at every speed.
+    for (const int slowdown : {1, 4}) {
+      now = 0;
+      steps = 0;
+      LiveClock late;
+      late.setTimeSource([&now] { return now; });
+      late.setStep([&steps] { ++steps; });
+      late.setSlowdown(slowdown);
+      late.start();
+      now = 60 * slowdown;
+      late.timerFired();
+      QCOMPARE(steps, 60);
+      now += 3000;
+      late.timerFired();
+      QCOMPARE(steps, 60 + LiveClock::kMaxCatchUpMs / slowdown);
+      now += 4 * slowdown;
+      late.timerFired();
+      QCOMPARE(steps, 64 + LiveClock::kMaxCatchUpMs / slowdown);
+    }
+
     OscilloscopeFixture scope;
     auto& [circuit, osc] = scope;
     auto* box = osc.findChild<QComboBox*>("cbSpeed");
