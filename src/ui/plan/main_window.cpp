@@ -230,7 +230,7 @@ void TfrmBodyPlan::Dispatcher(bool ResetX, bool ResetY) {
 void TfrmBodyPlan::buildMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName("mnuMain");
-  auto add = [this](QMenu* menu, const char* name, const QString& caption, const QString& hint = {}) {
+  auto add = [](QMenu* menu, const char* name, const QString& caption, const QString& hint = {}) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
     if (!hint.isEmpty()) {
