@@ -68,6 +68,14 @@ QRect boundsBesideAnchor(const QRect& anchor, QSize client, const QMargins& fram
                             QSize(0, 0));
 }
 
+QRect movedRightOff(const QRect& frame, const QRect& occupied, const QRect& available) {
+  if (!frame.intersects(occupied)) return frame;
+  int x = std::max(frame.x(), occupied.x() + occupied.width());
+  x = std::min(x, available.x() + available.width() - frame.width());
+  x = std::max(x, available.x());
+  return frame.translated(x - frame.x(), 0);
+}
+
 QRect cascadedBounds(int slot, QSize client, const QMargins& frame, const QPoint& origin, const QRect& available) {
   constexpr int kSlots = 8;
   const int step = kCascadeStep * (std::max(0, slot) % kSlots);

@@ -50,6 +50,12 @@ QRect boundsBesideAnchor(const QRect& anchor, QSize client, const QMargins& fram
 // field), round again after a few, wholly inside `available`.
 QRect cascadedBounds(int slot, QSize client, const QMargins& frame, const QPoint& origin, const QRect& available);
 
+// A window's `frame` moved right off `occupied` (another window's frame) as
+// far as `available` allows, and never past its right edge: where the two do
+// not fit side by side the window overlaps as little as the screen lets it
+// while it stays wholly on the screen. Unmoved when they do not overlap.
+QRect movedRightOff(const QRect& frame, const QRect& occupied, const QRect& available);
+
 // --- on the screen ---------------------------------------------------------
 
 // The available area of the screen that holds `window` (the primary screen

@@ -16,6 +16,9 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
 
 #include "sim/clock.h"
 #include "sim/dispatcher.h"
@@ -86,7 +89,12 @@ void keepIconsInView(TfrmBodyPlan& window, int tries = 3) {
       wider = std::min(
           wider, s->availableGeometry().right() + 1 - window.x() - (window.frameGeometry().width() - window.width()));
     if (wider <= window.width()) return;
+    // The oscilloscope opened beside the narrower window: it steps right,
+    // wholly on the screen, so the wider one covers as little of it as fits.
+    const QRect widened = window.frameGeometry().adjusted(0, 0, wider - window.width(), 0);
     window.resize(wider, window.height());
+    if (QWidget* osc = window.links().oscilloscope)
+      osc->move(movedRightOff(osc->frameGeometry(), widened, availableAreaOf(osc)).topLeft());
     if (tries > 1) keepIconsInView(window, tries - 1);
   });
 }
@@ -398,7 +406,9 @@ void TfrmBodyPlan::connectGrid() {
           [toggleIsps](int col, int row) { toggleIsps(col, row, true); });
   connect(grid_, &ConnectionGridView::deleteRowRequested, this, [this, rowText](int row) {
     history_->record(QStringLiteral("Delete ") + rowText(row), [this, row] {
+      const kinetra::ConnectionTable::Snapshot before = circuit_->Grid.snapshot();
       circuit_->Grid.deleteRow(row);
+      if (refuseLockedWiring(before, QStringLiteral("Delete"))) return;
       DrawWires();
       RenumberGrid();
     });
@@ -636,7 +646,9 @@ bool TfrmBodyPlan::ConnectByClick(PartIcon& icon, int X, int Y) {
 // PartWindowHost
 
 void TfrmBodyPlan::RemoveEntry(const QString& name) {
+  const kinetra::ConnectionTable::Snapshot before = circuit_->Grid.snapshot();
   circuit_->Grid.RemoveEntry(name.toStdString());
+  if (refuseLockedWiring(before, QStringLiteral("Disconnect"))) return;
   DrawWires();
 }
 
@@ -645,6 +657,7 @@ void TfrmBodyPlan::RenumberGrid() {
 }
 
 void TfrmBodyPlan::dockIcon(const QString& name) {
+  if (refuseLocked(name, QStringLiteral("Dock"))) return;
   placement_->dock(name);
 }
 
@@ -659,6 +672,48 @@ void TfrmBodyPlan::setIconColours(const QString& name, std::optional<QColor> fil
   if (fill) ic->setFillColor(*fill);
   if (gradientEnd) ic->setGradientEnd(*gradientEnd);
   if (font) ic->setFontColor(*font);
+}
+
+// ---------------------------------------------------------------------------
+// Parts the assignment locks
+
+namespace {
+
+// The two ends of every row that names a part, sorted: a renumbering moves
+// no wire, so the row numbers are left out.
+std::vector<std::pair<std::string, std::string>> lockWireEnds(const kinetra::ConnectionTable::Snapshot& table) {
+  using Col = kinetra::ConnectionTable::Column;
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& row : table.rows)
+    if (!row[Col::ColSource].empty() || !row[Col::ColSink].empty())
+      out.emplace_back(row[Col::ColSource], row[Col::ColSink]);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+bool TfrmBodyPlan::refuseLocked(const QString& partName, const QString& what) {
+  if (!isLocked(partName)) return false;
+  setStatusText(kMessagePanel, QStringLiteral(" %1 refused: %2 is locked by the assignment").arg(what, partName));
+  return true;
+}
+
+bool TfrmBodyPlan::refuseLockedWiring(const kinetra::ConnectionTable::Snapshot& before, const QString& what) {
+  if (lockedParts_.isEmpty()) return false;
+  const auto was = lockWireEnds(before);
+  const auto now = lockWireEnds(circuit_->Grid.snapshot());
+  std::vector<std::pair<std::string, std::string>> changed;
+  std::set_symmetric_difference(was.begin(), was.end(), now.begin(), now.end(), std::back_inserter(changed));
+  for (const auto& [source, sink] : changed)
+    for (const std::string& end : {source, sink}) {
+      const QString name = QString::fromStdString(end);
+      if (!isLocked(name)) continue;
+      circuit_->Grid.restore(before);
+      DrawWires();
+      return refuseLocked(name, what);
+    }
+  return false;
 }
 
 // ---------------------------------------------------------------------------

@@ -118,6 +118,14 @@ class TfrmBodyPlan : public QMainWindow, public PartWindowHost, public HelpHost 
   QWidget* partWindow(const QString& partName);
   QWidget* existingPartWindow(const QString& partName) const;
 
+  // --- parts the assignment locks -------------------------------------------
+  bool isLocked(const QString& partName) const { return lockedParts_.contains(partName); }
+  // Refuses `what` when `partName` is locked, with a message naming the part.
+  bool refuseLocked(const QString& partName, const QString& what);
+  // Puts the table back to `before` when the rows that changed since name a
+  // locked part, with the message; true when it did.
+  bool refuseLockedWiring(const kinetra::ConnectionTable::Snapshot& before, const QString& what);
+
   // The windows the menus and the scope icons reach.
   struct Links {
     QPointer<QWidget> oscilloscope;

@@ -235,6 +235,7 @@ ApplicationWindows::ApplicationWindows(const StartupOptions& startOptions) : hol
     if (i == kCloneAfterIndex) {
       auto* groupSet = new TfrmClone(main.circuit(), &main);
       groupSet->setHistory(&main.history());
+      groupSet->setRefusal([&main](const QString& name, const QString& what) { return main.refuseLocked(name, what); });
       groupSet_ = groupSet;
       created("TfrmClone", groupSet_);
     }

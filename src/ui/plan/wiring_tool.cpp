@@ -54,8 +54,11 @@ bool WiringTool::ConnectByClick(PartIcon& icon, int X, int Y) {
   PlanHistory::Edit edit(window_.history());
   ConnectionGridView* grid = window_.Grid();
   const int current = grid->currentTableRow();
+  const kinetra::ConnectionTable::Snapshot table = window_.circuit().Grid.snapshot();
   const kinetra::ConnectResult r =
       window_.rules().ConnectByClick(icon.name().toStdString(), icon.width(), icon.height(), X, Y, current);
+  // Put back before the step is taken, so a refused wire leaves no step.
+  if (window_.refuseLockedWiring(table, QStringLiteral("Wiring"))) return false;
   if (const kinetra::ConnectionTable::Snapshot* before = edit.tableBefore())
     edit.finish(wiringText(*before, window_.circuit().Grid.snapshot()));
   // The grid owns its current row; only the steps that move it change it.

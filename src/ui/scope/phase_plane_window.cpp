@@ -17,13 +17,14 @@
 #include "sim/part_names.h"
 #include "sim/soma.h"
 #include "ui/common/dialogs.h"
+#include "ui/scope/scope_chart.h"
 
 namespace kinetra::ui {
 
 namespace {
 
-constexpr int kPlaneRefreshMs = 33;  // about 30 Hz, as the oscilloscope's read-outs
-constexpr int kPathPieces = 6;       // fading steps of the path
+constexpr int kPlaneRefreshMs = ScopeChart::kFrameIntervalMs;  // the oscilloscope's frame rate
+constexpr int kPathPieces = 6;                                 // fading steps of the path
 constexpr int kNullclineSamples = 400;
 
 struct PlaneColours {
@@ -96,9 +97,25 @@ PhasePlaneWindow::PhasePlaneWindow(kinetra::Circuit& circuit, QWidget* parent) :
   plot_->yAxis->setLabel(QStringLiteral("recovery u [pA]"));
   plot_->legend->setVisible(true);
   plot_->legend->setFont(QFont(font().family(), 8));
-  // Top right: the parabola rises out of view there, and the path stays below.
-  plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+  // Below the plot in a row of its own: inside the axis rect it would hide the
+  // path wherever it sat, since a bursting or fast cell roams the whole view.
+  plot_->axisRect()->insetLayout()->take(plot_->legend);
+  plot_->plotLayout()->addElement(1, 0, plot_->legend);
+  plot_->plotLayout()->setRowStretchFactor(1, 0.001);
+  plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+  plot_->legend->setWrap(3);
   plot_->setNotAntialiasedElements(QCP::aeAll);
+  // The path moves on every frame, the curves when the input current does,
+  // the axes and legend hardly ever: each on a layer with its own buffer, so
+  // a frame redraws only what moved and lays the kept pictures together. The
+  // curves and path sit above the axes (they stay inside the axis rect), so
+  // the still part is one picture.
+  plot_->addLayer(QStringLiteral("curves"), plot_->layer(QStringLiteral("overlay")), QCustomPlot::limAbove);
+  curvesLayer_ = plot_->layer(QStringLiteral("curves"));
+  curvesLayer_->setMode(QCPLayer::lmBuffered);
+  plot_->addLayer(QStringLiteral("path"), curvesLayer_, QCustomPlot::limAbove);
+  pathLayer_ = plot_->layer(QStringLiteral("path"));
+  pathLayer_->setMode(QCPLayer::lmBuffered);
 
   vNull_ = newCurve(plot_, QStringLiteral("v-nullcline (dv = 0)"));
   uNull_ = newCurve(plot_, QStringLiteral("u-nullcline (du = 0)"));
@@ -116,6 +133,11 @@ PhasePlaneWindow::PhasePlaneWindow(kinetra::Circuit& circuit, QWidget* parent) :
   now_ = plot_->addGraph();
   now_->setName(QStringLiteral("now"));
   now_->setLineStyle(QCPGraph::lsNone);
+  for (QCPCurve* c : {vNull_, uNull_, reset_, cutOff_}) c->setLayer(curvesLayer_);
+  for (QCPGraph* g : {stable_, saddle_, unstable_}) g->setLayer(curvesLayer_);
+  for (QCPCurve* c : pathPieces_) c->setLayer(pathLayer_);
+  jumps_->setLayer(pathLayer_);
+  now_->setLayer(pathLayer_);
   applyColours();
 
   auto* top = new QHBoxLayout;
@@ -208,6 +230,7 @@ void PhasePlaneWindow::refresh() {
     for (QCPCurve* c : {vNull_, uNull_, reset_, cutOff_, jumps_}) c->data()->clear();
     for (QCPCurve* c : pathPieces_) c->data()->clear();
     for (QCPGraph* g : {stable_, saddle_, unstable_, now_}) g->data()->clear();
+    drawnValid_ = false;
     plot_->replot(QCustomPlot::rpQueuedReplot);
     return;
   }
@@ -254,12 +277,40 @@ void PhasePlaneWindow::refresh() {
   }
   if (!changed) return;
   // The curves only when what they show moved: most refreshes bring only
-  // new path samples.
+  // new path samples, and then only the path's layer is drawn again.
   const double uLo = uLo_, uHi = uHi_;
   fitRanges(false);
-  if (curvesStale || uLo != uLo_ || uHi != uHi_) rebuildCurves();
+  const bool viewMoved = uLo != uLo_ || uHi != uHi_;
+  // A current that wanders by less than a pixel leaves the picture as it is.
+  const bool curvesMoved = viewMoved || (curvesStale && !curvesLookAsDrawn());
+  if (curvesMoved) rebuildCurves();
   drawPath();
-  plot_->replot(QCustomPlot::rpQueuedReplot);
+  if (viewMoved) {
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+    return;
+  }
+  if (curvesMoved) curvesLayer_->replot();
+  pathLayer_->replot();
+}
+
+bool PhasePlaneWindow::curvesLookAsDrawn() const {
+  if (!drawnValid_) return false;
+  kinetra::PhasePlaneModel sameCurrent = model_;
+  sameCurrent.I = drawn_.I;
+  if (sameCurrent != drawn_ || fixedPoints_.size() != drawnFixedPoints_.size()) return false;
+  // Half a pixel in each direction: below that nothing drawn would move.
+  const QRect area = plot_->axisRect()->rect();
+  const double uHalfPixel = 0.5 * (uHi_ - uLo_) / std::max(1, area.height());
+  const double vHalfPixel = 0.5 * (vHi_ - vLo_) / std::max(1, area.width());
+  // The I moves the v-nullcline and the fixed points on it straight up.
+  if (std::abs(model_.I - drawn_.I) >= uHalfPixel) return false;
+  for (std::size_t i = 0; i < fixedPoints_.size(); ++i) {
+    const kinetra::FixedPoint& now = fixedPoints_[i];
+    const kinetra::FixedPoint& then = drawnFixedPoints_[i];
+    if (now.kind != then.kind || std::abs(now.v - then.v) >= vHalfPixel || std::abs(now.u - then.u) >= uHalfPixel)
+      return false;
+  }
+  return true;
 }
 
 void PhasePlaneWindow::fitRanges(bool reset) {
@@ -305,6 +356,9 @@ void PhasePlaneWindow::fitRanges(bool reset) {
 
 void PhasePlaneWindow::rebuildCurves() {
   const kinetra::PhasePlaneModel& m = model_;
+  drawn_ = model_;
+  drawnFixedPoints_ = fixedPoints_;
+  drawnValid_ = true;
   setPoints(vNull_, kinetra::vNullclinePoints(m, vLo_, vHi_, kNullclineSamples));
   setPoints(uNull_, kinetra::uNullclinePoints(m, vLo_, vHi_, kNullclineSamples));
   // Reset and cut-off lean with u for LTS and TC: a line through the view.

@@ -22,6 +22,7 @@ class QLabel;
 class QCustomPlot;
 class QCPCurve;
 class QCPGraph;
+class QCPLayer;
 
 namespace kinetra {
 class Circuit;
@@ -70,6 +71,8 @@ class PhasePlaneWindow : public QWidget {
  private:
   kinetra::SomaPart* somaPart() const;
   void rebuildCurves();
+  // Whether the curves drawn last still stand where the present ones would, to the pixel.
+  bool curvesLookAsDrawn() const;
   void drawPath();
   void applyColours();
   void fitRanges(bool reset);
@@ -90,11 +93,16 @@ class PhasePlaneWindow : public QWidget {
   std::vector<QCPCurve*> pathPieces_;  // oldest (faintest) first
   QCPCurve* jumps_ = nullptr;
   QCPGraph* now_ = nullptr;
+  QCPLayer* curvesLayer_ = nullptr;
+  QCPLayer* pathLayer_ = nullptr;
   QTimer displayTimer_;
 
   kinetra::PhasePlaneModel model_;
   bool modelValid_ = false;
   std::vector<kinetra::FixedPoint> fixedPoints_;
+  kinetra::PhasePlaneModel drawn_;  // what the curves on screen show
+  std::vector<kinetra::FixedPoint> drawnFixedPoints_;
+  bool drawnValid_ = false;
   std::vector<kinetra::PhaseSample> path_;  // the newest samples, at most PhaseTrace::kCapacity
   QString pathSoma_;
   std::uint64_t pathRestarts_ = 0;

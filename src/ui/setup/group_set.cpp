@@ -204,7 +204,10 @@ void TfrmClone::setFamily(PartFamily family) {
   const Panel* p = panelOf(family);
   if (!p) return;
   // A copy: docking a part changes the field, never the list being walked.
-  const QStringList names = p->names;
+  QStringList names;
+  for (const QString& name : p->names)
+    if (!refuse_ || !refuse_(name, QStringLiteral("Group Set"))) names << name;
+  if (names.isEmpty()) return;
   auto set = [&] {
     for (const QString& name : names) setOne(*p, name);
   };

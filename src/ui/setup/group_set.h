@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "sim/part_names.h"
@@ -49,6 +50,10 @@ class TfrmClone : public QWidget {
   // Where a Set and a move or resize through the handle become steps of the
   // plan's undo history (none: they are not recorded).
   void setHistory(EditHistory* history) { history_ = history; }
+  // Asked for each part before a Set reaches it: true refuses the part (one
+  // an assignment locks), and the refusal says why itself.
+  using Refusal = std::function<bool(const QString& name, const QString& what)>;
+  void setRefusal(Refusal refusal) { refuse_ = std::move(refusal); }
 
   // The plan field hands over each control inside a completed rubber band
   // (and attaches the handle to the icons among them itself).
@@ -90,6 +95,7 @@ class TfrmClone : public QWidget {
   TStretchHandle* SH_;
   WindowFinder findWindow_;
   EditHistory* history_ = nullptr;
+  Refusal refuse_;
   // A move or resize through the handle, from press to release.
   std::unique_ptr<EditHistory::OpenEdit> handleEdit_;
 };

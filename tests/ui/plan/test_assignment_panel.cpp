@@ -15,19 +15,29 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "assign/assignment.h"
 #include "gui_helpers.h"
+#include "sim/connection_table.h"
+#include "sim/part_names.h"
+#include "sim/soma.h"
 #include "sim/step.h"
 #include "store/prop_save_file.h"
 #include "ui/common/dialogs.h"
 #include "ui/parts/controls_widgets.h"
+#include "ui/parts/part_window.h"
 #include "ui/plan/assignment_editor.h"
 #include "ui/plan/assignment_panel.h"
+#include "ui/plan/grid_view.h"
+#include "ui/plan/icon_placement.h"
 #include "ui/plan/main_window.h"
+#include "ui/plan/plan_history.h"
 #include "ui/plan/startup.h"
 #include "ui/scope/oscilloscope.h"
+#include "ui/setup/group_set.h"
 #include "ui_test_registry.h"
 
 using namespace kinetra::ui;
@@ -133,6 +143,72 @@ class TestAssignmentPanel : public QObject {
     main.assignmentPanel()->setAssignment(std::nullopt);
     for (QAbstractSpinBox* spin : spins) QVERIFY(spin->isEnabled());
     QVERIFY(!main.assignmentPanel()->isVisible());
+  }
+
+  void lockedPartsRefuseChangesOnTheField() {
+    QTemporaryDir dir;
+    DialogAnswers answers;
+    ka::Assignment task = fireTask();
+    task.locked = {"Soma_1"};
+    ApplicationWindows windows(kinetra::ui::test::hiddenStart(planWith(dir, task), true));
+    TfrmBodyPlan& main = windows.mainWindow();
+    showAndActivate(main);
+    main.menuItem(QStringLiteral("mnuDisableEnablethruSetup1"))->trigger();
+    main.placement().dropOnField(*main.icon(QStringLiteral("Axon_1")), {420, 300});
+    const QStringList table = connections(main.circuit().Grid);
+    QVERIFY(table.contains(QStringLiteral("Soma_1>Scope_Red")));
+    auto& soma = dynamic_cast<kinetra::SomaPart&>(main.circuit().directory.find("Soma_1"));
+    const double length = soma.TSomaFrame1.nsLength.value();
+    const QPoint somaAt = main.icon(QStringLiteral("Soma_1"))->pos();
+    const int steps = main.history().count();
+    auto* clone = qobject_cast<TfrmClone*>(windows.groupSet());
+    auto rowOf = [&](const std::string& name) {
+      const auto rows = main.circuit().Grid.snapshot().rows;
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i][kinetra::ConnectionTable::ColSource] == name || rows[i][kinetra::ConnectionTable::ColSink] == name)
+          return static_cast<int>(i) + 1;
+      return 0;
+    };
+
+    const struct {
+      const char* what;
+      std::function<void()> act;
+    } cases[] = {
+        {"Wiring", [&] { wire(main, "Soma_1", "Axon_1"); }},
+        // The probe is free, but its one wire comes from the locked soma.
+        {"Disconnect",
+         [&] { main.partWindow(QStringLiteral("Scope_Red"))->findChild<QPushButton*>("btnDisconnect")->click(); }},
+        {"Delete",
+         [&] {
+           main.Grid()->setCurrentTableRow(rowOf("Soma_1"));
+           QTest::keyClick(main.Grid(), Qt::Key_Delete);
+         }},
+        {"Group Set",
+         [&] {
+           clone->hidePanels();
+           clone->Attach(main.icon(QStringLiteral("Soma_1")));
+           clone->frame(kinetra::PartFamily::Soma)->findChild<NumSpinWidget*>("nsLength")->model().setValue(2 * length);
+           if (!clone->btnDock(kinetra::PartFamily::Soma)->isChecked())
+             clone->btnDock(kinetra::PartFamily::Soma)->click();
+           clone->btnSet(kinetra::PartFamily::Soma)->click();
+         }},
+    };
+    for (const auto& c : cases) {
+      main.setStatusText(TfrmBodyPlan::kMessagePanel, {});
+      c.act();
+      QCOMPARE(main.statusText(TfrmBodyPlan::kMessagePanel),
+               QStringLiteral(" %1 refused: Soma_1 is locked by the assignment").arg(QLatin1String(c.what)));
+      QCOMPARE(connections(main.circuit().Grid), table);
+      QCOMPARE(soma.TSomaFrame1.nsLength.value(), length);
+      QCOMPARE(main.icon(QStringLiteral("Soma_1"))->pos(), somaAt);
+      QCOMPARE(main.history().count(), steps);
+    }
+
+    // Without the lock the same wire is made.
+    main.assignmentPanel()->setAssignment(std::nullopt);
+    wire(main, "Soma_1", "Axon_1");
+    QVERIFY(connections(main.circuit().Grid).contains(QStringLiteral("Soma_1>Axon_1")));
+    QVERIFY(answers.messages.isEmpty());
   }
 
   void theLecturerWritesATaskThroughTheMenu() {

@@ -119,6 +119,12 @@ void TestWindowPlacement::besideTheIcon() {
 void TestWindowPlacement::menuWindowsCascade() {
   const QRect screen(0, 0, 1280, 800);
   const QPoint fieldCorner(200, 60);
+  // A window the widened main window covers steps right, wholly on the
+  // screen, covered as little as the screen allows.
+  const QRect mainFrame(0, 0, 1100, 700);
+  QCOMPARE(movedRightOff(QRect(900, 0, 150, 400), mainFrame, screen), QRect(1100, 0, 150, 400));
+  QCOMPARE(movedRightOff(QRect(700, 0, 400, 400), mainFrame, screen), QRect(880, 0, 400, 400));
+  QCOMPARE(movedRightOff(QRect(1120, 0, 100, 400), mainFrame, screen), QRect(1120, 0, 100, 400));
   QCOMPARE(cascadedBounds(0, QSize(300, 200), kFrame, fieldCorner, screen), QRect(201, 80, 300, 200));
   QCOMPARE(cascadedBounds(1, QSize(300, 200), kFrame, fieldCorner, screen), QRect(231, 110, 300, 200));
   // Round again after eight.

@@ -3,6 +3,8 @@
 // own record, the current shown is the soma's), its fixed points vanish as
 // the step turns on, it takes the oscilloscope's colour setting, and it
 // exports a picture and the path.
+#include <qcustomplot.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 #include "gui_helpers.h"
 #include "sim/soma.h"
@@ -77,6 +80,17 @@ class TestPhasePlaneWindow : public QObject {
     QVERIFY2(child<QLabel>(window, "lblCurrent")->text().contains(QString::number(window->model().I, 'f', 1)),
              qPrintable(child<QLabel>(window, "lblCurrent")->text()));
     QCOMPARE(window->model().I, static_cast<double>(static_cast<float>(soma.Iin.toDouble())));
+    // The v-nullcline drawn stands at the present current, to the pixel (the
+    // curves are drawn again only when they would move on the screen).
+    QCPCurve* vNull = nullptr;
+    for (int i = 0; i < window->plot()->plottableCount(); ++i)
+      if (window->plot()->plottable(i)->name().startsWith(QStringLiteral("v-nullcline")))
+        vNull = qobject_cast<QCPCurve*>(window->plot()->plottable(i));
+    QVERIFY(vNull && vNull->dataCount() > 100);
+    const QCPCurveData drawn = *(vNull->data()->constBegin() + vNull->dataCount() / 3);
+    const double uPerPixel = window->plot()->yAxis->range().size() / window->plot()->axisRect()->height();
+    QVERIFY2(std::abs(drawn.value - window->model().vNullcline(drawn.key)) <= uPerPixel,
+             qPrintable(QStringLiteral("%1 vs %2").arg(drawn.value).arg(window->model().vNullcline(drawn.key))));
     // The path is the soma's own record, spikes and all.
     const std::vector<kinetra::PhaseSample> record = soma.trace.since(0);
     QCOMPARE(window->path().size(), record.size());
